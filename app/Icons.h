@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// Pictures of our own, drawn in code so the program needs no image plugins.
+QPixmap AxisResetPicture(); // 22 x 22: image 0 of imgList1
+QIcon RefreshGlyph();

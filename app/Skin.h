@@ -1,0 +1,6 @@
+#pragma once
+
+class QApplication;
+
+// The window's look: one style sheet compiled into the program.
+void ApplySkin(QApplication& app);

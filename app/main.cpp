@@ -1,0 +1,19 @@
+#include "ErrorDisplay.h"
+#include "Main.h"
+#include "Skin.h"
+
+#include <exception>
+
+int main(int argc, char** argv) {
+    VexiloApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Vexilo"));
+    try {
+        ApplySkin(app);
+        TForm1 Form1;
+        Form1.show();
+        return app.exec();
+    } catch (...) {
+        ShowException(std::current_exception());
+        return 0;
+    }
+}

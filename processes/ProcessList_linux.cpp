@@ -1,0 +1,11 @@
+#include "ProcessList.h"
+
+#include "ProcfsProcessList.h"
+
+namespace vexilo {
+
+std::vector<ProcessInfo> ListProcesses() {
+    return procfs::ListProcessesIn("/proc");
+}
+
+} // namespace vexilo

@@ -1,0 +1,33 @@
+#include "ProcessList.h"
+
+#include "Child.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+
+TEST(ProcessListLive, ListsASpawnedChildAndOurselves) {
+    testing_support::Child child;
+    const std::vector<vexilo::ProcessInfo> processes = vexilo::ListProcesses();
+    auto find = [&](std::uint32_t pid) {
+        return std::find_if(processes.begin(), processes.end(),
+                            [pid](const vexilo::ProcessInfo& p) { return p.pid == pid; });
+    };
+    const auto childEntry = find(static_cast<std::uint32_t>(child.pid()));
+    ASSERT_NE(childEntry, processes.end());
+    EXPECT_EQ(childEntry->name, testing_support::Child::kName);
+    EXPECT_NE(find(static_cast<std::uint32_t>(::getpid())), processes.end());
+    // The kernel lists /proc in ascending pid order; the list keeps it.
+    EXPECT_TRUE(std::is_sorted(processes.begin(), processes.end(),
+                               [](const auto& a, const auto& b) { return a.pid < b.pid; }));
+}
+
+TEST(ProcessEntry, FormatsPidBarName) {
+    EXPECT_EQ(vexilo::FormatProcessEntry({0, "idle"}), "0 | idle");
+    EXPECT_EQ(vexilo::FormatProcessEntry({4294967295u, "a b"}), "4294967295 | a b");
+}
+
+} // namespace

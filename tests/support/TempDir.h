@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+// A fresh directory under the system's temporary folder, removed with its
+// content when the object goes away.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
+    // Writes content to a file below the folder, making parent folders.
+    std::string Write(std::string_view relativePath, std::string_view content) const;
+
+private:
+    std::string path_;
+};
+
+std::string ReadAll(const std::string& path);
+
+} // namespace testing_support

@@ -1,0 +1,17 @@
+// Test helper: touches the number of MiB given as its argument, says "ready"
+// on stdout, then sleeps until it is killed.
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    const std::size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 0;
+    if (mib > 0) {
+        auto* block = static_cast<char*>(std::malloc(mib << 20));
+        std::memset(block, 1, mib << 20); // resident only once touched
+        asm volatile("" : : "r"(block) : "memory");
+    }
+    (void)!::write(STDOUT_FILENO, "ready\n", 6);
+    for (;;)
+        ::pause();
+}
