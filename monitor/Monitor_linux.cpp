@@ -1,0 +1,15 @@
+#include "CpuLoad.h"
+#include "ProcessMemory.h"
+#include "ProcfsMonitor.h"
+
+namespace vexilo {
+
+bool QueryProcessMemory(std::uint32_t processId, ProcessMemoryCounters& counters) {
+    return procfs::QueryProcessMemoryIn("/proc", processId, counters);
+}
+
+bool ReadCpuTimes(CpuTimes& times) {
+    return procfs::ReadCpuTimesIn("/proc", times);
+}
+
+} // namespace vexilo

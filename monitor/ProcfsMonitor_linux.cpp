@@ -1,0 +1,85 @@
+#include "ProcfsMonitor.h"
+
+#include "ProcFile.h"
+
+#include <array>
+#include <charconv>
+
+namespace vexilo::procfs {
+namespace {
+
+bool ParseNumber(std::string_view& text, std::uint64_t& value) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc())
+        return false;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return true;
+}
+
+// "VmRSS:\t  123456 kB": the kernel always writes these in kB (KiB).
+bool FindKiBField(std::string_view status, std::string_view key, std::uint64_t& bytes) {
+    std::size_t at = 0;
+    while ((at = status.find(key, at)) != std::string_view::npos) {
+        if (at == 0 || status[at - 1] == '\n')
+            break;
+        at += key.size();
+    }
+    if (at == std::string_view::npos)
+        return false;
+    std::string_view rest = status.substr(at + key.size());
+    std::uint64_t kib = 0;
+    if (!ParseNumber(rest, kib) || rest.substr(0, 3) != " kB")
+        return false;
+    bytes = kib << 10;
+    return true;
+}
+
+} // namespace
+
+bool ParseStatusMemory(std::string_view status, ProcessMemoryCounters& counters) {
+    // Kernel threads have no VmRSS/VmHWM lines: they own no memory of their own.
+    ProcessMemoryCounters read;
+    if (!FindKiBField(status, "VmRSS:", read.workingSetBytes) ||
+        !FindKiBField(status, "VmHWM:", read.peakWorkingSetBytes))
+        return false;
+    counters = read;
+    return true;
+}
+
+bool ParseStatCpuTimes(std::string_view stat, CpuTimes& times) {
+    // "cpu  user nice system idle iowait irq softirq steal guest guest_nice"
+    // in USER_HZ ticks. Kernels before 2.6.11 stop after softirq or earlier;
+    // missing fields count as 0. guest time is already inside user.
+    if (stat.substr(0, 4) != "cpu ")
+        return false;
+    std::string_view rest = stat.substr(4, stat.find('\n') - 4);
+    enum { User, Nice, System, Idle, IoWait, Irq, SoftIrq, Steal, Count };
+    std::array<std::uint64_t, Count> field{};
+    int parsed = 0;
+    while (parsed < Count && ParseNumber(rest, field[parsed]))
+        ++parsed;
+    if (parsed < Idle + 1)
+        return false;
+    times.idle = field[Idle] + field[IoWait];
+    times.kernel = field[System] + field[Irq] + field[SoftIrq] + times.idle;
+    times.user = field[User] + field[Nice] + field[Steal];
+    return true;
+}
+
+bool QueryProcessMemoryIn(const std::string& procRoot, std::uint32_t processId,
+                          ProcessMemoryCounters& counters) {
+    if (processId == 0) // the idle task: no /proc entry, nothing to read
+        return false;
+    thread_local std::string status;
+    return ReadFile(procRoot + "/" + std::to_string(processId) + "/status", status) &&
+           ParseStatusMemory(status, counters);
+}
+
+bool ReadCpuTimesIn(const std::string& procRoot, CpuTimes& times) {
+    thread_local std::string stat;
+    return ReadFile(procRoot + "/stat", stat) && ParseStatCpuTimes(stat, times);
+}
+
+} // namespace vexilo::procfs

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "DateTime.h"
+
+#include <string>
+#include <string_view>
+
+namespace vexilo {
+
+// The log's time text: the user's short date format, one space, the long
+// time format, rendered and read back by one matching pair of conversions of
+// the platform, under the locale the program runs in. Whole seconds.
+std::string FormatLocaleDateTime(DateTime value);
+
+// The inverse of FormatLocaleDateTime. False unless the whole text is a valid
+// date and time of that form.
+bool ParseLocaleDateTime(std::string_view text, DateTime& value);
+
+} // namespace vexilo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vexilo {
+
+enum class PathKind { Missing, RegularFile, Other };
+
+// What stands under path. Implemented by each platform, as is the rest here.
+PathKind ProbePath(const std::string& path);
+
+struct FileTail {
+    std::uint64_t size = 0;
+    char lastByte = 0; // meaningful only when size > 0
+};
+
+// Size and last byte of an existing file; fails with "Cannot open file".
+FileTail ReadFileTail(const std::string& path);
+
+// A file opened for appending, created when missing. Each Append reaches the
+// operating system at once, so a crash of the program loses nothing written.
+class AppendFile {
+public:
+    explicit AppendFile(const std::string& path); // fails with "Cannot create file"
+    ~AppendFile();
+    AppendFile(AppendFile&& other) noexcept;
+    AppendFile& operator=(AppendFile&&) = delete;
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+
+    // All the bytes or none: what a failed write left behind is cut off
+    // again. Fails with "Cannot create file".
+    void Append(std::string_view bytes);
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::intptr_t handle_; // the platform's file handle
+};
+
+} // namespace vexilo

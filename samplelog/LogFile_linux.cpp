@@ -1,0 +1,87 @@
+#include "LogFile.h"
+
+#include "AppError.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace vexilo {
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+PathKind ProbePath(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return PathKind::Missing;
+    return S_ISREG(info.st_mode) ? PathKind::RegularFile : PathKind::Other;
+}
+
+FileTail ReadFileTail(const std::string& path) {
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0)
+        throw CannotOpenFile(path);
+    FileTail tail;
+    tail.size = static_cast<std::uint64_t>(info.st_size);
+    // Read even when the size is 0: a file that cannot be read shows it here.
+    const off_t offset = info.st_size > 0 ? info.st_size - 1 : 0;
+    char byte = 0;
+    const ssize_t n = ::pread(fd.get(), &byte, 1, offset);
+    if (n < 0)
+        throw CannotOpenFile(path);
+    tail.lastByte = byte;
+    return tail;
+}
+
+AppendFile::AppendFile(const std::string& path) : path_(path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw CannotCreateFile(path);
+    handle_ = fd;
+}
+
+AppendFile::~AppendFile() {
+    if (handle_ >= 0)
+        ::close(static_cast<int>(handle_));
+}
+
+AppendFile::AppendFile(AppendFile&& other) noexcept
+    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, -1)) {}
+
+void AppendFile::Append(std::string_view bytes) {
+    const int fd = static_cast<int>(handle_);
+    struct stat before {};
+    const bool sized = ::fstat(fd, &before) == 0;
+    ssize_t written;
+    do {
+        written = ::write(fd, bytes.data(), bytes.size());
+    } while (written < 0 && errno == EINTR);
+    if (written == static_cast<ssize_t>(bytes.size()))
+        return;
+    // A full disk can take part of a line: cut it off so the file still ends
+    // on a whole line.
+    if (sized && written > 0 && S_ISREG(before.st_mode))
+        (void)!::ftruncate(fd, before.st_size);
+    throw CannotCreateFile(path_);
+}
+
+} // namespace vexilo

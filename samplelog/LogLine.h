@@ -1,0 +1,29 @@
+#pragma once
+
+#include "LogFormat.h"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace vexilo {
+
+// Removes a consumed field from the front of line. position is the 1-based
+// position of the tab that ends the field; 0 or a position past the end
+// leaves the line as it is. The field, its tab and up to 99 more tabs go, so
+// one call eats a run of up to 100 tabs: "\t\t" and the header's runs alike.
+void SkipField(std::string_view& line, std::size_t position);
+
+struct DataLineFields {
+    std::string_view time, curr, peak, load;
+};
+
+// time, curr and peak are each the text up to the first tab; load is the rest.
+DataLineFields SplitDataLine(std::string_view line);
+
+// The sample a data line (without its line end) holds, or nothing when curr
+// or peak is 0 or does not convert, or the time has no date. A load that
+// does not convert counts as 0 and keeps the line.
+std::optional<Sample> ParseDataLine(std::string_view line);
+
+} // namespace vexilo

@@ -1,0 +1,34 @@
+#include "LogWriter.h"
+
+namespace vexilo {
+namespace {
+
+// What has to go into the file before the first sample.
+std::string Preamble(const std::string& path) {
+    if (ProbePath(path) != PathKind::RegularFile)
+        return LogHeader(); // created now (or not a file at all, which fails to write)
+    const FileTail tail = ReadFileTail(path);
+    if (tail.size == 0)
+        return LogHeader();
+    if (tail.lastByte == '\n')
+        return {};
+    return tail.lastByte == '\r' ? "\n" : std::string(kLineEnd);
+}
+
+AppendFile OpenLog(const std::string& path) {
+    const std::string preamble = Preamble(path);
+    AppendFile file(path);
+    if (!preamble.empty())
+        file.Append(preamble);
+    return file;
+}
+
+} // namespace
+
+LogWriter::LogWriter(const std::string& path) : file_(OpenLog(path)) {}
+
+void LogWriter::Append(const Sample& sample) {
+    file_.Append(FormatDataLine(sample));
+}
+
+} // namespace vexilo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "LogFile.h"
+#include "LogFormat.h"
+
+#include <string>
+
+namespace vexilo {
+
+// Appends samples to a log, one whole line per write.
+class LogWriter {
+public:
+    // An existing log keeps every byte it has; if it does not end on a line
+    // end, one is added so the next line starts on its own. A new or empty
+    // file gets the two header lines. Fails with "Cannot open file" (an
+    // existing file that cannot be read) or "Cannot create file".
+    explicit LogWriter(const std::string& path);
+
+    void Append(const Sample& sample); // fails with "Cannot create file"
+    const std::string& path() const { return file_.path(); }
+
+private:
+    AppendFile file_;
+};
+
+} // namespace vexilo

@@ -1,0 +1,113 @@
+#include "ProcfsMonitor.h"
+
+#include "Child.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+using vexilo::CpuTimes;
+using vexilo::ProcessMemoryCounters;
+using namespace vexilo::procfs;
+
+constexpr const char* kUserStatus = "Name:\tbash\nUmask:\t0022\nState:\tS (sleeping)\nPid:\t4242\n"
+                                    "VmPeak:\t   10452 kB\nVmSize:\t   10388 kB\nVmLck:\t       0 kB\n"
+                                    "VmHWM:\t    5480 kB\nVmRSS:\t    5216 kB\nRssAnon:\t    1800 kB\n"
+                                    "Threads:\t1\n";
+
+TEST(ProcStatus, MemoryCountersInBytes) {
+    struct Case {
+        const char* label;
+        std::string status;
+        bool ok;
+        std::uint64_t rss, hwm;
+    };
+    const Case cases[] = {
+        {"user process", kUserStatus, true, 5216ull << 10, 5480ull << 10},
+        {"over 4 GiB does not wrap", "VmHWM:\t12582912 kB\nVmRSS:\t 8388608 kB\n", true, 8ull << 30, 12ull << 30},
+        {"kernel thread has no Vm lines", "Name:\tkworker/0:1\nState:\tI (idle)\nThreads:\t1\n", false, 0, 0},
+        {"cut short before VmRSS", "Name:\tx\nVmHWM:\t    5480 kB\nVmR", false, 0, 0},
+        {"garbage value", "VmHWM:\t    5480 kB\nVmRSS:\t  lots kB\n", false, 0, 0},
+        {"key inside another line", "XVmRSS:\t1 kB\nVmHWM:\t2 kB\n", false, 0, 0},
+        {"empty", "", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ProcessMemoryCounters counters{7, 7};
+        EXPECT_EQ(ParseStatusMemory(c.status, counters), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(counters.workingSetBytes, c.rss);
+            EXPECT_EQ(counters.peakWorkingSetBytes, c.hwm);
+            EXPECT_EQ(vexilo::BytesToKiB(counters.workingSetBytes), c.rss >> 10);
+        } else {
+            EXPECT_EQ(counters.workingSetBytes, 7u) << "a failed read leaves the counters alone";
+        }
+    }
+}
+
+TEST(ProcStat, CpuTimesFromFirstLine) {
+    struct Case {
+        const char* label;
+        const char* stat;
+        bool ok;
+        CpuTimes expected;
+    };
+    const Case cases[] = {
+        // user nice system idle iowait irq softirq steal guest guest_nice
+        {"current kernel", "cpu  100 20 30 400 50 6 7 8 90 10\ncpu0 1 2 3 4 5 6 7 8 9 10\n", true,
+         {450, 30 + 6 + 7 + 450, 100 + 20 + 8}},
+        {"old kernel: four fields", "cpu  100 20 30 400\n", true, {400, 430, 120}},
+        {"too few fields", "cpu  100 20 30\n", false, {}},
+        {"per-cpu line first", "cpu0 1 2 3 4\n", false, {}},
+        {"empty", "", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CpuTimes times;
+        ASSERT_EQ(ParseStatCpuTimes(c.stat, times), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(times.idle, c.expected.idle);
+            EXPECT_EQ(times.kernel, c.expected.kernel);
+            EXPECT_EQ(times.user, c.expected.user);
+        }
+    }
+}
+
+TEST(ProcfsReaders, ReadRecordedTree) {
+    testing_support::TempDir proc;
+    proc.Write("4242/status", kUserStatus);
+    proc.Write("2/status", "Name:\tkthreadd\nThreads:\t1\n");
+    proc.Write("stat", "cpu  1 2 3 4 5 6 7 8 0 0\n");
+    ProcessMemoryCounters counters;
+    EXPECT_TRUE(QueryProcessMemoryIn(proc.path(), 4242, counters));
+    EXPECT_EQ(counters.workingSetBytes, 5216u << 10);
+    EXPECT_FALSE(QueryProcessMemoryIn(proc.path(), 2, counters)) << "kernel thread";
+    EXPECT_FALSE(QueryProcessMemoryIn(proc.path(), 999, counters)) << "vanished";
+    EXPECT_FALSE(QueryProcessMemoryIn(proc.path(), 0, counters)) << "pid 0";
+    CpuTimes times;
+    EXPECT_TRUE(ReadCpuTimesIn(proc.path(), times));
+    EXPECT_EQ(times.idle, 9u);
+    EXPECT_FALSE(ReadCpuTimesIn(proc.File("missing"), times));
+}
+
+TEST(ProcessMemoryLive, ChildThatTouches64MiB) {
+    constexpr std::uint64_t kTouched = 64ull << 20;
+    testing_support::Child child(64);
+    ProcessMemoryCounters counters;
+    ASSERT_TRUE(vexilo::QueryProcessMemory(static_cast<std::uint32_t>(child.pid()), counters));
+    // The block plus the program's own few MiB of code and libraries.
+    EXPECT_GE(counters.workingSetBytes, kTouched);
+    EXPECT_LE(counters.workingSetBytes, kTouched + (8ull << 20));
+    EXPECT_GE(counters.peakWorkingSetBytes, counters.workingSetBytes);
+    EXPECT_LE(counters.peakWorkingSetBytes, kTouched + (8ull << 20));
+    const auto pid = static_cast<std::uint32_t>(child.pid());
+    child.Kill();
+    EXPECT_FALSE(vexilo::QueryProcessMemory(pid, counters)) << "a dead child";
+    EXPECT_FALSE(vexilo::QueryProcessMemory(0, counters));
+    EXPECT_TRUE(vexilo::QueryProcessMemory(static_cast<std::uint32_t>(::getpid()), counters));
+}
+
+} // namespace

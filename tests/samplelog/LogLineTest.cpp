@@ -1,0 +1,111 @@
+#include "LogLine.h"
+
+#include "DateTime.h"
+#include "ScopedLocale.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace vexilo;
+using testing_support::ScopedLocale;
+
+TEST(SkipField, EatsFieldTabAndUpTo99MoreTabs) {
+    struct Case {
+        const char* label;
+        std::string line;
+        std::size_t position;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"two tabs", "ab\t\tcd", 3, "cd"},
+        {"six tabs", "time\t\t\t\t\t\tcurr", 5, "curr"},
+        {"position 0: nothing", "ab\tcd", 0, "ab\tcd"},
+        {"position past the end: nothing", "ab", 3, "ab"},
+        {"position at the end", "ab\t", 3, ""},
+        {"exactly 100 tabs in all", "a" + std::string(100, '\t') + "b", 2, "b"},
+        {"101 tabs leave one", "a" + std::string(101, '\t') + "b", 2, "\tb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string_view line = c.line;
+        SkipField(line, c.position);
+        EXPECT_EQ(line, c.expected);
+    }
+}
+
+TEST(DataLine, FieldsSplitAtTabRuns) {
+    const DataLineFields fields = SplitDataLine("t 1\t\t10\t\t\t20\t5\t\tx");
+    EXPECT_EQ(fields.time, "t 1");
+    EXPECT_EQ(fields.curr, "10");
+    EXPECT_EQ(fields.peak, "20");
+    EXPECT_EQ(fields.load, "5\t\tx");
+    const DataLineFields noTabs = SplitDataLine("no tabs at all");
+    EXPECT_EQ(noTabs.time, "");
+    EXPECT_EQ(noTabs.curr, "");
+    EXPECT_EQ(noTabs.load, "no tabs at all");
+    const DataLineFields leadingTab = SplitDataLine("\t\t5\t\t6\t\t7");
+    EXPECT_EQ(leadingTab.time, "") << "a tab in first place leaves the field empty";
+    EXPECT_EQ(leadingTab.curr, "5");
+}
+
+TEST(DataLine, WhichLinesGiveAPoint) {
+    ScopedLocale locale("ru_RU.UTF-8");
+    ASSERT_TRUE(locale.ok());
+    const std::string time = "23.03.2024 17:05:09";
+    struct Case {
+        const char* label;
+        std::string line;
+        bool point;
+        std::int64_t curr, peak, load;
+    };
+    const Case cases[] = {
+        {"as written", time + "\t\t5216\t\t5480\t\t12", true, 5216, 5480, 12},
+        {"more tabs", time + "\t\t\t\t\t5216\t\t\t\t5480\t\t\t12", true, 5216, 5480, 12},
+        {"single tabs", time + "\t5216\t5480\t12", true, 5216, 5480, 12},
+        {"load 0 keeps the line", time + "\t\t5216\t\t5480\t\t0", true, 5216, 5480, 0},
+        {"load missing counts as 0", time + "\t\t5216\t\t5480\t\t", true, 5216, 5480, 0},
+        {"load not a number counts as 0", time + "\t\t5216\t\t5480\t\t1a", true, 5216, 5480, 0},
+        {"signs", time + "\t\t+5216\t\t-5480\t\t-1", true, 5216, -5480, -1},
+        {"64-bit values", time + "\t\t9223372036854775807\t\t4294967296\t\t100", true, INT64_MAX,
+         4294967296, 100},
+        {"curr 0", time + "\t\t0\t\t5480\t\t12", false, 0, 0, 0},
+        {"peak 0", time + "\t\t5216\t\t0\t\t12", false, 0, 0, 0},
+        {"curr with spaces", time + "\t\t 5216\t\t5480\t\t12", false, 0, 0, 0},
+        {"trailing space in peak", time + "\t\t5216\t\t5480 \t\t12", false, 0, 0, 0},
+        {"fewer than three tab runs", time + "\t\t5216\t\t5480", false, 0, 0, 0},
+        {"time of another locale", "03/23/2024 05:05:09 PM\t\t5216\t\t5480\t\t12", false, 0, 0, 0},
+        {"no time", "\t\t5216\t\t5480\t\t12", false, 0, 0, 0},
+        {"date 30.12.1899 has whole part 0", "30.12.1899 10:00:00\t\t1\t\t1\t\t1", false, 0, 0, 0},
+        {"header line 1", "time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU", false, 0, 0, 0},
+        {"empty", "", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::optional<Sample> sample = ParseDataLine(c.line);
+        ASSERT_EQ(sample.has_value(), c.point);
+        if (c.point) {
+            EXPECT_EQ(sample->curr, c.curr);
+            EXPECT_EQ(sample->peak, c.peak);
+            EXPECT_EQ(sample->load, c.load);
+            EXPECT_EQ(WholeDays(sample->time), 45374);
+        }
+    }
+}
+
+TEST(DataLine, FormatsAsTheLogLaysItOut) {
+    ScopedLocale locale("ru_RU.UTF-8");
+    ASSERT_TRUE(locale.ok());
+    std::tm t{};
+    t.tm_year = 124;
+    t.tm_mon = 2;
+    t.tm_mday = 23;
+    t.tm_hour = 17;
+    t.tm_min = 5;
+    t.tm_sec = 9;
+    const Sample sample{EncodeDateTime(t), 5216, 5480, 7};
+    EXPECT_EQ(FormatDataLine(sample), "23.03.2024 17:05:09\t\t5216\t\t5480\t\t7\r\n");
+    EXPECT_EQ(LogHeader(), "time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU\r\n---\r\n");
+}
+
+} // namespace

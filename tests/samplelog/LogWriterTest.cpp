@@ -1,0 +1,154 @@
+#include "LogWriter.h"
+
+#include "AppError.h"
+#include "LogLine.h"
+#include "ScopedLocale.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+
+namespace {
+
+using namespace vexilo;
+using testing_support::ReadAll;
+using testing_support::ScopedLocale;
+using testing_support::TempDir;
+
+Sample MakeSample(int second, std::int64_t curr) {
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 11;
+    t.tm_mday = 13;
+    t.tm_hour = 9;
+    t.tm_min = 30;
+    t.tm_sec = second;
+    return Sample{EncodeDateTime(t), curr, curr + 100, second % 101};
+}
+
+std::vector<std::string> SplitCrLf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0, end;
+    while ((end = text.find("\r\n", start)) != std::string::npos) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    EXPECT_EQ(start, text.size()) << "the file does not end on CR LF";
+    return lines;
+}
+
+template <typename F>
+std::string MessageOf(F&& action) {
+    try {
+        action();
+    } catch (const AppError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+TEST(LogWriter, NewFileAfterOneSampleHoldsThreeLines) {
+    ScopedLocale locale("ru_RU.UTF-8");
+    TempDir dir;
+    const std::string path = dir.File("new.log");
+    LogWriter(path).Append(MakeSample(1, 5216));
+    EXPECT_EQ(ReadAll(path), "time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU\r\n---\r\n"
+                             "13.12.2026 09:30:01\t\t5216\t\t5316\t\t1\r\n");
+}
+
+TEST(LogWriter, RoundTripUnderEachLocale) {
+    for (const char* name : testing_support::kTestLocales) {
+        SCOPED_TRACE(name);
+        ScopedLocale locale(name);
+        ASSERT_TRUE(locale.ok());
+        TempDir dir;
+        const std::string path = dir.File("run.log");
+        std::vector<Sample> written;
+        {
+            LogWriter writer(path);
+            for (int i = 0; i < 20; ++i) {
+                written.push_back(MakeSample(i, 1000 + i * 37));
+                writer.Append(written.back());
+            }
+        }
+        const std::vector<std::string> lines = SplitCrLf(ReadAll(path));
+        ASSERT_EQ(lines.size(), written.size() + 2);
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            const std::optional<Sample> read = ParseDataLine(lines[i + 2]);
+            ASSERT_TRUE(read.has_value()) << lines[i + 2];
+            EXPECT_NEAR(read->time, written[i].time, 0.5 / 86400);
+            EXPECT_EQ(read->curr, written[i].curr);
+            EXPECT_EQ(read->peak, written[i].peak);
+            EXPECT_EQ(read->load, written[i].load);
+        }
+    }
+}
+
+TEST(LogWriter, ExistingFileKeepsEveryByte) {
+    struct Case {
+        const char* label;
+        std::string content;
+        std::string joint; // what goes between the old content and the new line
+    };
+    const Case cases[] = {
+        {"CR LF log", "time\r\n---\r\nold line\r\n", ""},
+        {"LF endings", "time\n---\nold line\n", ""},
+        {"no final line end", "time\r\n---\r\nold line", "\r\n"},
+        {"ends on a lone CR", "time\r\n---\r\nold line\r", "\n"},
+        {"odd content", std::string("\xEF\xBB\xBFodd\0bytes\t\t\t", 15), "\r\n"},
+        {"empty file gets the header", "", "time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU\r\n---\r\n"},
+    };
+    ScopedLocale locale("C.UTF-8");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const std::string path = dir.Write("old.log", c.content);
+        LogWriter(path).Append(MakeSample(2, 42));
+        EXPECT_EQ(ReadAll(path), c.content + c.joint + "12/13/26 09:30:02\t\t42\t\t142\t\t2\r\n");
+    }
+}
+
+TEST(LogWriter, FailuresUseTheSystemTextsAndKeepTheFile) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("folder.log"));
+    std::filesystem::create_directory(dir.File("folder.log/inner"));
+    EXPECT_EQ(MessageOf([&] { LogWriter writer(dir.File("folder.log")); }),
+              "Cannot create file " + dir.File("folder.log"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.log/inner")));
+    EXPECT_EQ(MessageOf([&] { LogWriter writer(dir.File("no/such/folder.log")); }),
+              "Cannot create file " + dir.File("no/such/folder.log"));
+    EXPECT_EQ(MessageOf([] { LogWriter writer("/dev/full"); }), "Cannot create file /dev/full");
+    // A regular file whose content cannot be read, even by root.
+    EXPECT_EQ(MessageOf([] { LogWriter writer("/proc/self/mem"); }), "Cannot open file /proc/self/mem");
+}
+
+TEST(LogWriter, PartialWriteIsCutOffAgain) {
+    ScopedLocale locale("C.UTF-8");
+    TempDir dir;
+    const std::string path = dir.File("limited.log");
+    LogWriter writer(path);
+    writer.Append(MakeSample(1, 1));
+    const std::string before = ReadAll(path);
+
+    // A file size limit makes the kernel write only part of the next line,
+    // as a disk that fills up would.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = before.size() + 10;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const std::string message = MessageOf([&] { writer.Append(MakeSample(2, 2)); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(message, "Cannot create file " + path);
+    EXPECT_EQ(ReadAll(path), before) << "no half line left behind";
+    writer.Append(MakeSample(3, 3));
+    EXPECT_EQ(SplitCrLf(ReadAll(path)).size(), 4u);
+}
+
+} // namespace
