@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+class LineSeries;
 class QTimer;
 
 // The main window. Every control keeps its designed name; each handler is
@@ -18,11 +19,17 @@ public:
 
     QTimer* Timer1;
     QList<QPixmap> imgList1; // image 0: the axis-reset picture
+    LineSeries* Series1 = nullptr;     // Chart1: current memory, KiB
+    LineSeries* Series2 = nullptr;     // Chart1: peak memory, KiB
+    LineSeries* LineSeries3 = nullptr; // Chart2: system CPU load, %
 
 public slots:
     void UpdatePListButtonClick();
     void Timer1Timer();
     void fneChange();
+    void ClearButtonClick();
+    void sCheckBox1Click();
+    void AutoAxis();
 
 private:
     void SetUpCharts();

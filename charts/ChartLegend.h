@@ -1,0 +1,30 @@
+#pragma once
+
+#include <qcustomplot.h>
+
+// A legend entry with a check box before the series name: the box shows
+// whether the series is shown, and a click on the entry toggles it.
+class CheckableLegendItem : public QCPPlottableLegendItem {
+    Q_OBJECT
+public:
+    CheckableLegendItem(QCPLegend* parent, QCPAbstractPlottable* plottable);
+
+protected:
+    void draw(QCPPainter* painter) override;
+    QSize minimumOuterSizeHint() const override;
+};
+
+// The legend with a drop shadow under its frame.
+class ShadowLegend : public QCPLegend {
+    Q_OBJECT
+public:
+    ShadowLegend();
+    void setShadowColor(const QColor& color) { shadow_ = color; }
+    QColor shadowColor() const { return shadow_; }
+
+protected:
+    void draw(QCPPainter* painter) override;
+
+private:
+    QColor shadow_;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QFrame>
+
+#include <array>
+
+class QButtonGroup;
+class QLabel;
+class QToolButton;
+class TimeChart;
+
+// The vertical tool bar beside a chart: mouse modes, axis reset, print, copy
+// and save, and a label with the values under the mouse while dragging.
+class ChartToolbar : public QFrame {
+    Q_OBJECT
+public:
+    enum Button { Normal, Rotate, Move, Zoom, Depth, View3D, Edit, Print, Copy, Save, ButtonCount };
+
+    explicit ChartToolbar(QWidget* parent = nullptr);
+
+    void SetChart(TimeChart* chart);
+    TimeChart* chart() const { return chart_; }
+    QToolButton* button(Button which) const { return buttons_[which]; }
+    QLabel* valuesLabel() const { return values_; }
+
+private:
+    void AddButton(Button which, const QString& name, const QString& glyph, const QString& hint);
+    void ModeChosen(int id);
+    void PrintClicked();
+    void SaveClicked();
+
+    std::array<QToolButton*, ButtonCount> buttons_{};
+    QButtonGroup* modes_;
+    QLabel* values_;
+    TimeChart* chart_ = nullptr;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "DateTime.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <vector>
+
+class QCPGraph;
+class TimeChart;
+
+// One line of a time chart: the series operations the run and the log
+// loading use, so they never touch the chart library itself.
+class LineSeries {
+public:
+    LineSeries(TimeChart* chart, QCPGraph* graph);
+
+    // Adds a point at the end; X must not go back in time for a fast add, but
+    // an older X is still put in its place.
+    void AddXY(vexilo::DateTime x, double y);
+    void Clear();
+    // Replaces every point at once; keys must be ascending.
+    void SetPoints(std::vector<double> keys, std::vector<double> values);
+
+    std::size_t Count() const;
+    QString Title() const;
+    bool Active() const;
+    void SetActive(bool active);
+
+    // Smallest and largest Y over all points; false when there are none.
+    bool ValueRange(double& lower, double& upper) const;
+    QCPGraph* graph() const { return graph_; }
+
+private:
+    void Grow(double y);
+
+    TimeChart* chart_;
+    QCPGraph* graph_;
+    double minValue_ = 0;
+    double maxValue_ = 0;
+};

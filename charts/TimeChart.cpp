@@ -1,0 +1,239 @@
+#include "TimeChart.h"
+
+#include "ChartLegend.h"
+#include "ChartTime.h"
+#include "LineSeries.h"
+#include "PageNavigator.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const QColor kLight(234, 234, 234);
+const QColor kAxisLine(64, 64, 64);
+const QColor kGrid(169, 169, 169);
+constexpr double kValueMargin = 0.05; // of the value span, above and below
+
+QLinearGradient VerticalGradient(std::initializer_list<QGradientStop> stops) {
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setStops(QGradientStops(stops));
+    return gradient;
+}
+
+QFont ChartFont() {
+    QFont font(QStringLiteral("Verdana")); // the system's sans font stands in where it is missing
+    font.setPointSize(8);
+    return font;
+}
+
+void StyleAxis(QCPAxis* axis) {
+    axis->setBasePen(QPen(kAxisLine));
+    axis->setTickPen(QPen(kGrid));
+    axis->setSubTickPen(QPen(Qt::black));
+    axis->grid()->setPen(QPen(kGrid, 0, Qt::DotLine));
+    axis->setTickLabelFont(ChartFont());
+    axis->setLabelFont(ChartFont());
+}
+
+void Extend(QCPRange& range, bool& any, double lower, double upper) {
+    if (!any) {
+        range = QCPRange(lower, upper);
+        any = true;
+        return;
+    }
+    range.lower = std::min(range.lower, lower);
+    range.upper = std::max(range.upper, upper);
+}
+
+} // namespace
+
+TimeChart::TimeChart(QWidget* parent) : QCustomPlot(parent), navigator_(new PageNavigator(this)) {
+    SetUpLook();
+    navigator_->hide();
+    connect(navigator_, &PageNavigator::firstClicked, this, [this] { SetPage(1); });
+    connect(navigator_, &PageNavigator::previousClicked, this, [this] { SetPage(paging_.Page() - 1); });
+    connect(navigator_, &PageNavigator::nextClicked, this, [this] { SetPage(paging_.Page() + 1); });
+    connect(navigator_, &PageNavigator::lastClicked, this, [this] { SetPage(paging_.PageCount()); });
+    // Any range change not made here comes from the user: wheel, drag or zoom.
+    for (QCPAxis* axis : {xAxis, yAxis})
+        connect(axis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
+            if (!settingRange_)
+                followsData_ = false;
+        });
+    connect(this, &QCustomPlot::legendClick, this,
+            [this](QCPLegend*, QCPAbstractLegendItem* item, QMouseEvent*) { ToggleSeries(item); });
+    connect(this, &QCustomPlot::afterReplot, this, &TimeChart::PlaceNavigator);
+    SetMouseMode(MouseMode::Normal);
+}
+
+TimeChart::~TimeChart() = default;
+
+void TimeChart::SetUpLook() {
+    setAutoAddPlottableToLegend(false);
+    axisRect()->insetLayout()->remove(legend);
+    auto* shadowLegend = new ShadowLegend;
+    legend = shadowLegend;
+    axisRect()->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+    legend->setLayer(QStringLiteral("legend"));
+    legend->setVisible(true);
+    legend->setFont(ChartFont());
+    legend->setBorderPen(QPen(kAxisLine));
+
+    setBackground(QBrush(VerticalGradient({{0, kLight}, {0.5, kLight}, {1, Qt::white}})));
+    axisRect()->setBackground(QBrush(VerticalGradient({{0, kLight}, {1, Qt::white}})));
+    StyleAxis(xAxis);
+    StyleAxis(yAxis);
+    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
+    ticker->setDateTimeSpec(Qt::UTC);
+    // Two lines keep the labels apart on every span from seconds to weeks.
+    ticker->setDateTimeFormat(QStringLiteral("hh:mm:ss\ndd.MM.yyyy"));
+    ticker->setTickCount(6);
+    xAxis->setTicker(ticker);
+    setAntialiasedElements(QCP::aeAll);
+    setNoAntialiasingOnDrag(true);
+}
+
+LineSeries* TimeChart::AddLineSeries(const QString& title, const QPen& pen, bool active) {
+    QCPGraph* graph = addGraph();
+    graph->setName(title);
+    graph->setPen(pen);
+    graph->setLineStyle(QCPGraph::lsLine);
+    graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+    graph->setVisible(active);
+    legend->addItem(new CheckableLegendItem(legend, graph));
+    series_.push_back(std::make_unique<LineSeries>(this, graph));
+    return series_.back().get();
+}
+
+void TimeChart::SetMaxPointsPerPage(std::size_t points) {
+    paging_.SetPointsPerPage(points);
+    SeriesChanged();
+    followsData_ = true;
+    FitAxes();
+}
+
+void TimeChart::SetPage(std::size_t page) {
+    paging_.SetPage(page);
+    followsData_ = true;
+    FitAxes();
+    navigator_->Show(paging_.Page(), paging_.PageCount());
+    RequestReplot();
+}
+
+void TimeChart::AutoAxis() {
+    followsData_ = true;
+    FitAxes();
+    RequestReplot();
+}
+
+void TimeChart::SeriesChanged() {
+    std::size_t count = 0;
+    for (const auto& series : series_)
+        count = std::max(count, series->Count());
+    if (count == 0)
+        paging_.Reset();
+    paging_.SetCount(count);
+    navigator_->setVisible(paging_.Enabled());
+    navigator_->Show(paging_.Page(), paging_.PageCount());
+    if (followsData_)
+        FitAxes();
+    RequestReplot();
+}
+
+void TimeChart::RequestReplot() {
+    // The chart on the page not shown is drawn when its page comes up, not
+    // on every sample.
+    if (!isVisible()) {
+        replotWhenShown_ = true;
+        return;
+    }
+    replot(rpQueuedReplot);
+}
+
+void TimeChart::showEvent(QShowEvent* event) {
+    QCustomPlot::showEvent(event);
+    if (std::exchange(replotWhenShown_, false))
+        replot(rpQueuedReplot);
+}
+
+void TimeChart::FitAxes() {
+    const auto [first, last] = paging_.Range();
+    FitRange(first, last);
+}
+
+void TimeChart::FitRange(std::size_t first, std::size_t last) {
+    QCPRange keys, values;
+    bool anyKeys = false, anyValues = false;
+    const bool everyPoint = !paging_.Enabled();
+    for (const auto& series : series_) {
+        if (!series->Active() || series->Count() <= first)
+            continue;
+        const QSharedPointer<QCPGraphDataContainer> points = series->graph()->data();
+        const std::size_t end = std::min(last, series->Count());
+        Extend(keys, anyKeys, points->at(static_cast<int>(first))->key, points->at(static_cast<int>(end - 1))->key);
+        double lower = 0, upper = 0;
+        if (everyPoint) {
+            series->ValueRange(lower, upper); // kept up to date as points arrive
+        } else {
+            lower = upper = points->at(static_cast<int>(first))->value;
+            for (std::size_t i = first; i < end; ++i) {
+                lower = std::min(lower, points->at(static_cast<int>(i))->value);
+                upper = std::max(upper, points->at(static_cast<int>(i))->value);
+            }
+        }
+        Extend(values, anyValues, lower, upper);
+    }
+    if (!anyKeys)
+        return; // nothing shown: the axes stay where they are
+    if (keys.size() <= 0)
+        keys = QCPRange(keys.lower - 1, keys.upper + 1);
+    const double margin = values.size() > 0 ? values.size() * kValueMargin : std::max(1.0, std::abs(values.lower) * kValueMargin);
+    values = QCPRange(values.lower - margin, values.upper + margin);
+    SetRanges(keys, values);
+}
+
+void TimeChart::SetRanges(const QCPRange& keys, const QCPRange& values) {
+    settingRange_ = true;
+    xAxis->setRange(keys);
+    yAxis->setRange(values);
+    settingRange_ = false;
+}
+
+void TimeChart::SetMouseMode(MouseMode mode) {
+    mouseMode_ = mode;
+    // The wheel zooms in every mode.
+    setInteractions(mode == MouseMode::Move ? QCP::iRangeDrag | QCP::iRangeZoom : QCP::iRangeZoom);
+    setSelectionRectMode(mode == MouseMode::Zoom ? QCP::srmZoom : QCP::srmNone);
+}
+
+void TimeChart::ToggleSeries(QCPAbstractLegendItem* item) {
+    auto* entry = qobject_cast<QCPPlottableLegendItem*>(item);
+    if (!entry)
+        return;
+    for (const auto& series : series_)
+        if (series->graph() == entry->plottable())
+            series->SetActive(!series->Active());
+}
+
+void TimeChart::resizeEvent(QResizeEvent* event) {
+    QCustomPlot::resizeEvent(event);
+    PlaceNavigator();
+}
+
+void TimeChart::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() != Qt::NoButton) {
+        const QPointF at = event->position();
+        const QDateTime time = QDateTime::fromMSecsSinceEpoch(
+            qRound64(xAxis->pixelToCoord(at.x()) * 1000.0), Qt::UTC);
+        emit dragValues(time.toString(QStringLiteral("hh:mm:ss")) + QLatin1Char('\n') +
+                        QString::number(yAxis->pixelToCoord(at.y()), 'f', 0));
+    }
+    QCustomPlot::mouseMoveEvent(event);
+}
+
+void TimeChart::PlaceNavigator() {
+    const QRect area = axisRect()->rect();
+    navigator_->move(area.left() + 8, area.top() + 8);
+}
