@@ -53,11 +53,12 @@ struct Charts {
         std::vector<double> keys(points), currValues(points), peakValues(points), loadValues(points);
         double peakSoFar = 0;
         for (long i = 0; i < points; ++i) {
-            keys[i] = ChartKey(kStart + i * kStep);
-            currValues[i] = 50000 + 20000 * std::sin(i / 5000.0) + (i % 97) * 10;
+            const double t = static_cast<double>(i);
+            keys[i] = ChartKey(kStart + t * kStep);
+            currValues[i] = 50000 + 20000 * std::sin(t / 5000.0) + std::fmod(t, 97) * 10;
             peakSoFar = std::max(peakSoFar, currValues[i]);
             peakValues[i] = peakSoFar;
-            loadValues[i] = (i * 7919) % 101;
+            loadValues[i] = std::fmod(t * 7919, 101);
         }
         curr->SetPoints(keys, currValues);
         peak->SetPoints(keys, peakValues);
@@ -85,7 +86,7 @@ void BM_LiveTick(benchmark::State& state) {
     Charts charts(1000000);
     long i = 1000000;
     for (auto _ : state) {
-        const double x = kStart + i++ * kStep;
+        const double x = kStart + static_cast<double>(i++) * kStep;
         charts.curr->AddXY(x, 60000);
         charts.peak->AddXY(x, 70000);
         charts.load->AddXY(x, 50);
@@ -139,13 +140,13 @@ void BM_MemoryPerSample(benchmark::State& state) {
         auto charts = std::make_unique<Charts>(0);
         // Point by point, as a run adds them.
         for (long i = 0; i < kSamples; ++i) {
-            const double x = kStart + i * kStep;
+            const double x = kStart + static_cast<double>(i) * kStep;
             charts->curr->graph()->addData(ChartKey(x), 1);
             charts->peak->graph()->addData(ChartKey(x), 2);
             charts->load->graph()->addData(ChartKey(x), 3);
         }
         const long after = ResidentKiB();
-        state.counters["bytes_per_sample"] = (after - before) * 1024.0 / kSamples;
+        state.counters["bytes_per_sample"] = static_cast<double>(after - before) * 1024.0 / kSamples;
     }
 }
 BENCHMARK(BM_MemoryPerSample)->Unit(benchmark::kMillisecond)->Iterations(1);
