@@ -1,12 +1,21 @@
 #include "Main.h"
 
 #include "ChartToolbar.h"
+#include "ErrorDisplay.h"
 #include "Icons.h"
 #include "LineSeries.h"
+#include "LogWriter.h"
 #include "ProcessList.h"
+#include "Sampling.h"
+#include "StrictInt.h"
 #include "TimeChart.h"
+#include "WaitInterval.h"
 
+#include <QCloseEvent>
+#include <QFile>
 #include <QTimer>
+
+#include <limits>
 
 namespace {
 // The window as designed: outer position in pixels at 96 dpi.
@@ -14,6 +23,15 @@ constexpr QPoint kDesignedPosition(449, 206);
 constexpr std::size_t kPointsPerPage = 50;
 const QColor kCurrentColour(68, 102, 163);
 const QColor kPaletteFirstColour(0, 128, 64); // the chart palette's first colour
+
+const QString kStartCaption = QStringLiteral("Старт");
+const QString kStopCaption = QStringLiteral("Стоп");
+
+// The process id is the text before the first space of the chosen entry.
+std::int64_t ProcessIdOf(const QString& entry) {
+    const qsizetype space = entry.indexOf(QLatin1Char(' '));
+    return vexilo::StrToInt(entry.left(space < 0 ? entry.size() : space).toStdString());
+}
 
 void SetToolbarHints(ChartToolbar* toolbar) {
     const std::pair<ChartToolbar::Button, const char16_t*> hints[] = {
@@ -43,6 +61,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), Timer1(new QTimer(this)) {
     Timer1->start();
 
     connect(UpdatePListButton, &QToolButton::clicked, this, &TForm1::UpdatePListButtonClick);
+    connect(ActionButton, &QToolButton::clicked, this, &TForm1::ActionButtonClick);
     connect(fne, &FileNameEdit::textChanged, this, &TForm1::fneChange);
     connect(ClearButton, &QToolButton::clicked, this, &TForm1::ClearButtonClick);
     connect(sCheckBox1, &QCheckBox::toggled, this, &TForm1::sCheckBox1Click);
@@ -99,6 +118,63 @@ void TForm1::UpdatePListButtonClick() {
     ProcessesBox->addItems(entries);
     ProcessesBox->setCurrentIndex(-1); // a refill always loses the selection
     ProcessesBox->update();
+}
+
+void TForm1::ActionButtonClick() {
+    // The caption is the run's only flag: a click while a run waits lands
+    // here, re-entrantly, and the run sees the new caption when its wait ends.
+    if (ActionButton->text() != kStartCaption) {
+        ActionButton->setText(kStartCaption);
+        return;
+    }
+    if (fne->text().isEmpty()) {
+        ShowMessage(QStringLiteral("Выберите файл"));
+        return;
+    }
+    ActionButton->setText(kStopCaption);
+    ActionButton->repaint();
+    QCoreApplication::processEvents();
+    try {
+        RunMonitoring();
+    } catch (...) {
+        // No run is left behind the failure: the button must say so.
+        ActionButton->setText(kStartCaption);
+        throw;
+    }
+}
+
+void TForm1::RunMonitoring() {
+    const std::int64_t processId = ProcessIdOf(ProcessesBox->currentText());
+    // The run keeps the file it started with, even when fne is changed to
+    // look at another log meanwhile.
+    vexilo::LogWriter log(QFile::encodeName(fne->text()).toStdString());
+    vexilo::SamplePacer pacer;
+    while (ActionButton->text() == kStopCaption) {
+        std::optional<vexilo::ProcessReading> reading;
+        if (processId > 0 && processId <= std::numeric_limits<std::uint32_t>::max())
+            reading = vexilo::TakeReading(static_cast<std::uint32_t>(processId));
+        if (!reading) {
+            ActionButton->setText(kStartCaption);
+            ShowMessage(QStringLiteral("Не удаётся прочитать память процесса %1: он завершился или недоступен.")
+                            .arg(processId));
+            return;
+        }
+        pacer.MarkSample();
+        Series1->AddXY(vexilo::NowDateTime(), static_cast<double>(reading->curr));
+        Series2->AddXY(vexilo::NowDateTime(), static_cast<double>(reading->peak));
+        LineSeries3->AddXY(vexilo::NowDateTime(), static_cast<double>(reading->load));
+        log.Append({vexilo::NowDateTime(), reading->curr, reading->peak, reading->load});
+        WaitInterval(Timer1, pacer.WaitMs(Spin1->value()));
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // A run in progress ends with the window: its wait is cut short and it
+    // finds the Start caption.
+    if (ActionButton->text() == kStopCaption)
+        ActionButton->setText(kStartCaption);
+    Timer1->stop();
+    QWidget::closeEvent(event);
 }
 
 void TForm1::Timer1Timer() {

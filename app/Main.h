@@ -25,12 +25,17 @@ public:
 
 public slots:
     void UpdatePListButtonClick();
+    void ActionButtonClick();
     void Timer1Timer();
     void fneChange();
     void ClearButtonClick();
     void sCheckBox1Click();
     void AutoAxis();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void SetUpCharts();
+    void RunMonitoring();
 };

@@ -1,0 +1,254 @@
+#include "Main.h"
+
+#include "Child.h"
+#include "LineSeries.h"
+#include "LogLine.h"
+#include "ScopedLocale.h"
+#include "TempDir.h"
+#include "WidgetTestSupport.h"
+
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+using testing_support::MessageCatcher;
+using testing_support::ReadAll;
+using testing_support::TempDir;
+
+const QString kStart = QStringLiteral("Старт");
+const QString kStop = QStringLiteral("Стоп");
+
+// Runs action once condition holds. Checked every few milliseconds from the
+// event loop, which during a run is the run's own wait.
+void When(std::function<bool()> condition, std::function<void()> action) {
+    auto* poll = new QTimer;
+    poll->setInterval(2);
+    QObject::connect(poll, &QTimer::timeout, [poll, condition = std::move(condition), action = std::move(action)] {
+        if (!condition())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start();
+}
+
+std::vector<std::string> LogLines(const std::string& path) {
+    const std::string text = ReadAll(path);
+    std::vector<std::string> lines;
+    std::size_t start = 0, end;
+    while ((end = text.find("\r\n", start)) != std::string::npos) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    EXPECT_EQ(start, text.size()) << "the log must end on a whole line";
+    return lines;
+}
+
+class RunTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(locale_.ok()); }
+
+    void Choose(pid_t pid) {
+        form.UpdatePListButton->click();
+        const int index = form.ProcessesBox->findText(QString::number(pid) + QStringLiteral(" | "),
+                                                      Qt::MatchStartsWith);
+        ASSERT_GE(index, 0);
+        form.ProcessesBox->setCurrentIndex(index);
+    }
+    void SetLog(const std::string& path) { form.fne->setText(QString::fromStdString(path)); }
+    void Click() { QTest::mouseClick(form.ActionButton, Qt::LeftButton); }
+    // Clicks Start; the click returns once the run has ended.
+    void RunUntil(std::function<bool()> condition) {
+        When(std::move(condition), [this] { Click(); });
+        Click();
+    }
+    std::size_t Samples() const { return form.Series1->Count(); }
+
+    testing_support::ScopedLocale locale_{"ru_RU.UTF-8"};
+    TForm1 form;
+    TempDir dir;
+    MessageCatcher messages;
+};
+
+TEST_F(RunTest, SamplesTheChildIntoChartsAndLog) {
+    testing_support::Child child(32);
+    Choose(child.pid());
+    const std::string path = dir.File("child.log");
+    SetLog(path);
+    form.Spin1->setValue(20);
+    std::size_t atStop = 0;
+    When([&] { return Samples() >= 5; },
+         [&] {
+             atStop = Samples();
+             Click();
+             EXPECT_EQ(form.ActionButton->text(), kStart) << "the caption changes at once";
+         });
+    Click();
+    EXPECT_EQ(form.ActionButton->text(), kStart);
+    EXPECT_EQ(Samples(), atStop) << "no sample after Stop";
+    EXPECT_EQ(form.Series2->Count(), atStop);
+    EXPECT_EQ(form.LineSeries3->Count(), atStop);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'|').toStdString();
+
+    const std::vector<std::string> lines = LogLines(path);
+    ASSERT_EQ(lines.size(), atStop + 2);
+    EXPECT_EQ(lines[0], "time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU");
+    EXPECT_EQ(lines[1], "---");
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        const std::optional<vexilo::Sample> sample = vexilo::ParseDataLine(lines[i]);
+        ASSERT_TRUE(sample) << lines[i];
+        EXPECT_GE(sample->curr, 32 * 1024);
+        EXPECT_LE(sample->curr, 40 * 1024);
+        EXPECT_GE(sample->peak, sample->curr);
+        EXPECT_GE(sample->load, 0);
+        EXPECT_LE(sample->load, 100);
+        EXPECT_NEAR(sample->time, vexilo::NowDateTime(), 60.0 / 86400);
+    }
+}
+
+TEST_F(RunTest, StartsThatDoNotRun) {
+    struct Case {
+        const char* label;
+        std::function<std::string(TempDir&)> logPath; // what fne holds
+        bool chooseProcess;
+        std::function<QString(const std::string&)> message;
+    };
+    const Case cases[] = {
+        {"empty file name", [](TempDir&) { return std::string(); }, true,
+         [](const std::string&) { return QStringLiteral("Выберите файл"); }},
+        {"no process chosen", [](TempDir& d) { return d.File("x.log"); }, false,
+         [](const std::string&) { return QStringLiteral("'' is not a valid integer value"); }},
+        {"a folder in place of the log",
+         [](TempDir& d) {
+             std::filesystem::create_directory(d.File("folder.log"));
+             return d.File("folder.log");
+         },
+         true, [](const std::string& p) { return QStringLiteral("Cannot create file ") + QString::fromStdString(p); }},
+    };
+    testing_support::Child child;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        messages.messages.clear();
+        form.UpdatePListButton->click();
+        if (c.chooseProcess)
+            Choose(child.pid());
+        const std::string path = c.logPath(dir);
+        SetLog(path);
+        Click();
+        EXPECT_EQ(messages.messages, QStringList{c.message(path)});
+        EXPECT_EQ(form.ActionButton->text(), kStart) << "no stale Stop caption";
+        EXPECT_EQ(Samples(), 0u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("x.log")));
+}
+
+TEST_F(RunTest, ContinuesAnExistingLogByteExact) {
+    testing_support::Child child;
+    Choose(child.pid());
+    const std::string old = "time\n---\n13.12.2026 09:30:01\t\t5216\t\t5480\t\t7";
+    const std::string path = dir.Write("old.log", old);
+    SetLog(path);
+    form.Spin1->setValue(10);
+    RunUntil([&] { return Samples() >= 3; });
+    const std::string now = ReadAll(path);
+    ASSERT_EQ(now.substr(0, old.size() + 2), old + "\r\n") << "old bytes kept, its last line closed";
+    const std::vector<std::string> lines = LogLines(path); // the old LF lines count as one here
+    ASSERT_EQ(lines.size(), 1 + Samples());
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(vexilo::ParseDataLine(lines[i])) << "no second header: " << lines[i];
+}
+
+TEST_F(RunTest, WatchedProcessEndingEndsTheRun) {
+    auto child = std::make_unique<testing_support::Child>();
+    const pid_t pid = child->pid();
+    Choose(pid);
+    const std::string path = dir.File("ends.log");
+    SetLog(path);
+    form.Spin1->setValue(10);
+    When([&] { return Samples() >= 3; }, [&] { child->Kill(); });
+    Click(); // returns when the run has ended by itself
+    EXPECT_EQ(form.ActionButton->text(), kStart);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].contains(QString::number(pid))) << messages.messages[0].toStdString();
+    EXPECT_EQ(LogLines(path).size(), Samples() + 2) << "every sample taken is in the log";
+}
+
+TEST_F(RunTest, StopDuringALongWaitAndANestedStart) {
+    testing_support::Child child;
+    Choose(child.pid());
+    const std::string path = dir.File("nested.log");
+    SetLog(path);
+    form.Spin1->setValue(1500);
+    int runsEnded = 0;
+    When([&] { return Samples() == 1; },
+         [&] {
+             Click(); // Stop: the run is now stopping, still inside its wait
+             EXPECT_EQ(form.ActionButton->text(), kStart);
+             form.Spin1->setValue(10);
+             // A Start now runs a second run inside the first one's wait.
+             When([&] { return Samples() == 4; }, [&] { Click(); });
+             Click();
+             ++runsEnded;
+             EXPECT_EQ(Samples(), 4u) << "the nested run sampled, the stopping one did not";
+         });
+    Click();
+    ++runsEnded;
+    EXPECT_EQ(runsEnded, 2);
+    EXPECT_EQ(Samples(), 4u);
+    EXPECT_EQ(form.ActionButton->text(), kStart);
+    EXPECT_EQ(LogLines(path).size(), 6u);
+}
+
+TEST_F(RunTest, ChangingTheFileDuringARunDoesNotRedirectIt) {
+    testing_support::Child child;
+    Choose(child.pid());
+    const std::string path = dir.File("mine.log");
+    const std::string other = dir.Write("other.log", "someone else's file\r\n");
+    SetLog(path);
+    form.Spin1->setValue(10);
+    When([&] { return Samples() >= 2; }, [&] { SetLog(other); });
+    RunUntil([&] { return Samples() >= 6; });
+    EXPECT_EQ(ReadAll(other), "someone else's file\r\n");
+    EXPECT_EQ(LogLines(path).size(), Samples() + 2);
+}
+
+TEST_F(RunTest, IntervalChangesFromTheNextCycle) {
+    testing_support::Child child;
+    Choose(child.pid());
+    SetLog(dir.File("interval.log"));
+    form.Spin1->setValue(400);
+    When([&] { return Samples() == 1; }, [&] { form.Spin1->setValue(10); });
+    QElapsedTimer clock;
+    clock.start();
+    RunUntil([&] { return Samples() >= 10; });
+    // One 400 ms wait under way when the value changed, then nine short ones.
+    EXPECT_GE(clock.elapsed(), 390);
+    EXPECT_LT(clock.elapsed(), 4000);
+}
+
+TEST_F(RunTest, ClosingTheWindowEndsTheRun) {
+    testing_support::Child child;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    Choose(child.pid());
+    const std::string path = dir.File("closed.log");
+    SetLog(path);
+    form.Spin1->setValue(100000); // only the close can end this wait early
+    When([&] { return Samples() >= 1; }, [&] { form.close(); });
+    QElapsedTimer clock;
+    clock.start();
+    Click();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.ActionButton->text(), kStart);
+    EXPECT_EQ(LogLines(path).size(), Samples() + 2);
+}
+
+} // namespace
