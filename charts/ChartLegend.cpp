@@ -1,5 +1,6 @@
 #include "ChartLegend.h"
 
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -10,6 +11,27 @@ constexpr int kShadowOffset = 3;
 int BoxSize(const QWidget* widget) {
     return widget->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget);
 }
+// The style's check box, drawn once per state and size: the legend is
+// drawn with every frame of a live chart.
+QPixmap CheckBoxPicture(const QWidget* widget, bool checked) {
+    const int box = BoxSize(widget);
+    const QString key = QStringLiteral("vexilo-legend-box-%1-%2").arg(box).arg(checked);
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture = QPixmap(box, box);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    QStyleOptionButton option;
+    option.initFrom(widget);
+    option.rect = QRect(0, 0, box, box);
+    option.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+    widget->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, widget);
+    painter.end();
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
 } // namespace
 
 CheckableLegendItem::CheckableLegendItem(QCPLegend* parent, QCPAbstractPlottable* plottable)
@@ -18,11 +40,7 @@ CheckableLegendItem::CheckableLegendItem(QCPLegend* parent, QCPAbstractPlottable
 void CheckableLegendItem::draw(QCPPainter* painter) {
     const QWidget* widget = mParentPlot;
     const int box = BoxSize(widget);
-    QStyleOptionButton option;
-    option.initFrom(widget);
-    option.rect = QRect(mRect.left(), mRect.center().y() - box / 2, box, box);
-    option.state = QStyle::State_Enabled | (mPlottable->visible() ? QStyle::State_On : QStyle::State_Off);
-    widget->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, painter, widget);
+    painter->drawPixmap(mRect.left(), mRect.center().y() - box / 2, CheckBoxPicture(widget, mPlottable->visible()));
 
     // The rest as the library draws it, moved right of the box.
     const QRect full = mRect;

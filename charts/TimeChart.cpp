@@ -14,12 +14,19 @@ const QColor kLight(234, 234, 234);
 const QColor kAxisLine(64, 64, 64);
 const QColor kGrid(169, 169, 169);
 constexpr double kValueMargin = 0.05; // of the value span, above and below
+// At most 25 frames a second: a 10 ms run still looks live, and drawing is
+// most of what a sample costs.
+constexpr qint64 kMinReplotSpacingMs = 40;
 
-QLinearGradient VerticalGradient(std::initializer_list<QGradientStop> stops) {
-    QLinearGradient gradient(0, 0, 0, 1);
-    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+// A vertical gradient as a picture the chart scales once per size and then
+// only copies: filling a gradient anew on every frame costs far more.
+QPixmap VerticalGradient(std::initializer_list<QGradientStop> stops) {
+    QPixmap picture(1, 256);
+    QLinearGradient gradient(0, 0, 0, 256);
     gradient.setStops(QGradientStops(stops));
-    return gradient;
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), gradient);
+    return picture;
 }
 
 QFont ChartFont() {
@@ -49,8 +56,12 @@ void Extend(QCPRange& range, bool& any, double lower, double upper) {
 
 } // namespace
 
-TimeChart::TimeChart(QWidget* parent) : QCustomPlot(parent), navigator_(new PageNavigator(this)) {
+TimeChart::TimeChart(QWidget* parent)
+    : QCustomPlot(parent), navigator_(new PageNavigator(this)), replotTimer_(new QTimer(this)) {
     SetUpLook();
+    replotTimer_->setSingleShot(true);
+    connect(replotTimer_, &QTimer::timeout, this, [this] { replot(); });
+    connect(this, &QCustomPlot::afterReplot, this, [this] { sinceReplot_.start(); });
     navigator_->hide();
     connect(navigator_, &PageNavigator::firstClicked, this, [this] { SetPage(1); });
     connect(navigator_, &PageNavigator::previousClicked, this, [this] { SetPage(paging_.Page() - 1); });
@@ -81,8 +92,8 @@ void TimeChart::SetUpLook() {
     legend->setFont(ChartFont());
     legend->setBorderPen(QPen(kAxisLine));
 
-    setBackground(QBrush(VerticalGradient({{0, kLight}, {0.5, kLight}, {1, Qt::white}})));
-    axisRect()->setBackground(QBrush(VerticalGradient({{0, kLight}, {1, Qt::white}})));
+    setBackground(VerticalGradient({{0, kLight}, {0.5, kLight}, {1, Qt::white}}), true, Qt::IgnoreAspectRatio);
+    axisRect()->setBackground(VerticalGradient({{0, kLight}, {1, Qt::white}}), true, Qt::IgnoreAspectRatio);
     StyleAxis(xAxis);
     StyleAxis(yAxis);
     auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
@@ -91,8 +102,14 @@ void TimeChart::SetUpLook() {
     ticker->setDateTimeFormat(QStringLiteral("hh:mm:ss\ndd.MM.yyyy"));
     ticker->setTickCount(6);
     xAxis->setTicker(ticker);
-    setAntialiasedElements(QCP::aeAll);
+    // Smooth curves and legend; axes and grid are straight lines that gain
+    // nothing from it but cost a good part of every frame.
+    setAntialiasedElements(QCP::aePlottables | QCP::aeLegendItems | QCP::aeItems);
+    setNotAntialiasedElements(QCP::aeAxes | QCP::aeGrid | QCP::aeSubGrid | QCP::aeLegend);
     setNoAntialiasingOnDrag(true);
+    // One paint buffer instead of two: the overlay layer (the zoom rectangle)
+    // would otherwise be a second full-size picture blended in every frame.
+    layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
 }
 
 LineSeries* TimeChart::AddLineSeries(const QString& title, const QPen& pen, bool active) {
@@ -149,7 +166,10 @@ void TimeChart::RequestReplot() {
         replotWhenShown_ = true;
         return;
     }
-    replot(rpQueuedReplot);
+    if (replotTimer_->isActive())
+        return;
+    const qint64 since = sinceReplot_.isValid() ? sinceReplot_.elapsed() : kMinReplotSpacingMs;
+    replotTimer_->start(static_cast<int>(std::max<qint64>(0, kMinReplotSpacingMs - since)));
 }
 
 void TimeChart::showEvent(QShowEvent* event) {

@@ -4,6 +4,8 @@
 
 #include <qcustomplot.h>
 
+#include <QElapsedTimer>
+
 #include <memory>
 #include <vector>
 
@@ -64,4 +66,6 @@ private:
     bool followsData_ = true;
     bool settingRange_ = false;
     bool replotWhenShown_ = false;
+    QTimer* replotTimer_;
+    QElapsedTimer sinceReplot_;
 };

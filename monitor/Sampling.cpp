@@ -3,7 +3,6 @@
 #include "CpuLoad.h"
 #include "ProcessMemory.h"
 
-#include <cmath>
 
 namespace vexilo {
 
@@ -18,14 +17,22 @@ std::optional<ProcessReading> TakeReading(std::uint32_t processId) {
     return reading;
 }
 
-int RemainingWaitMs(int intervalMs, double elapsedMs) {
-    const double remaining = intervalMs - elapsedMs;
-    return remaining > 0 ? static_cast<int>(std::lround(remaining)) : 0;
+void SamplePacer::MarkSample(Clock::time_point now) {
+    if (!due_)
+        due_ = now;
 }
 
-int SamplePacer::WaitMs(int intervalMs) const {
-    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - sampledAt_;
-    return RemainingWaitMs(intervalMs, elapsed.count());
+int SamplePacer::WaitMs(int intervalMs, Clock::time_point now) {
+    MarkSample(now);
+    *due_ += std::chrono::milliseconds(intervalMs);
+    if (*due_ <= now) {
+        due_ = now;
+        return 0;
+    }
+    // Timers count whole milliseconds: round up, so a sample never comes
+    // early; the next due time is kept exact.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due_ - now);
+    return static_cast<int>(wait.count());
 }
 
 } // namespace vexilo

@@ -17,20 +17,22 @@ struct ProcessReading {
 // Nothing when the process can no longer be read.
 std::optional<ProcessReading> TakeReading(std::uint32_t processId);
 
-// Milliseconds left of an interval that began elapsedMs ago; 0 when the
-// cycle's own work already took the whole interval.
-int RemainingWaitMs(int intervalMs, double elapsedMs);
-
-// Keeps the sampling period what the user set: the wait is timed from the
-// moment the sample was taken, so querying, plotting and writing do not
-// stretch it.
+// Keeps the sampling period what the user set. Each sample is due one
+// interval after the previous one was due, so neither the cycle's own work
+// (query, plot, write) nor a timer that fires late stretches the period. A
+// cycle that overran waits nothing, and the schedule starts afresh from it
+// rather than rushing to catch up.
 class SamplePacer {
 public:
-    void MarkSample() { sampledAt_ = std::chrono::steady_clock::now(); }
-    int WaitMs(int intervalMs) const;
+    using Clock = std::chrono::steady_clock;
+
+    // The moment of a sample; the first one starts the schedule.
+    void MarkSample(Clock::time_point now = Clock::now());
+    // Milliseconds to wait for the next sample, interval read afresh.
+    int WaitMs(int intervalMs, Clock::time_point now = Clock::now());
 
 private:
-    std::chrono::steady_clock::time_point sampledAt_ = std::chrono::steady_clock::now();
+    std::optional<Clock::time_point> due_;
 };
 
 } // namespace vexilo

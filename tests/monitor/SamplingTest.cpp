@@ -6,18 +6,21 @@
 
 namespace {
 
-TEST(Sampling, WaitIsTimedFromTheSample) {
-    struct Case {
-        int interval;
-        double elapsed;
-        int wait;
-    };
-    const Case cases[] = {{100, 0, 100}, {100, 3.4, 97}, {100, 3.6, 96}, {10, 9.9, 0},
-                          {10, 10, 0},   {10, 25, 0},    {2000, 0.2, 2000}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.interval << " ms after " << c.elapsed << " ms");
-        EXPECT_EQ(vexilo::RemainingWaitMs(c.interval, c.elapsed), c.wait);
-    }
+TEST(Sampling, PacerKeepsThePeriodWhateverTheCycleCosts) {
+    using namespace std::chrono;
+    using namespace std::chrono_literals;
+    const vexilo::SamplePacer::Clock::time_point t0{};
+    vexilo::SamplePacer pacer;
+    pacer.MarkSample(t0);
+    EXPECT_EQ(pacer.WaitMs(100, t0 + 3ms), 97) << "the cycle's own work is not added";
+    pacer.MarkSample(t0 + 101ms); // the timer fired a millisecond late
+    EXPECT_EQ(pacer.WaitMs(100, t0 + 104ms), 96) << "due at 200 ms, not 201";
+    pacer.MarkSample(t0 + 200ms);
+    EXPECT_EQ(pacer.WaitMs(50, t0 + 240800us), 10) << "the interval changed; whole ms rounded up";
+    pacer.MarkSample(t0 + 250ms);
+    EXPECT_EQ(pacer.WaitMs(10, t0 + 400ms), 0) << "overran: no wait";
+    pacer.MarkSample(t0 + 400ms);
+    EXPECT_EQ(pacer.WaitMs(10, t0 + 402ms), 8) << "the schedule starts afresh, no burst to catch up";
 }
 
 TEST(Sampling, ReadingOfALiveAndAnEndedProcess) {

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""What a monitoring run costs, measured from outside.
+
+For intervals of 10 ms, 100 ms and 1 s, runs side by side on the same idle
+target process: Vexilo's own window and run (run_harness), a floor (a tiny C
+program that reads the same two files and appends the line), and a peer
+(python3-memory-profiler's `mprof run --attach`). Each one's CPU time is read
+from the kernel (/proc/PID/schedstat, nanoseconds on the CPU) over a window
+that leaves start-up out, and given per 1000 samples. Vexilo's mean period
+comes from its own chart keys. Last, the resident memory of Vexilo after
+100 000 samples against its idle size.
+
+usage: bench/run_cost.py BUILD_DIR [--quick]
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+WINDOWS = {10: 12.0, 100: 20.0, 1000: 40.0}  # interval ms -> measuring window s
+MEMORY_SAMPLES = 100_000
+
+
+def cpu_ns(pid):
+    with open(f"/proc/{pid}/schedstat") as f:
+        return int(f.read().split()[0])
+
+
+def count_lines(path):
+    try:
+        with open(path, "rb") as f:
+            return sum(chunk.count(b"\n") for chunk in iter(lambda: f.read(1 << 20), b""))
+    except FileNotFoundError:
+        return 0
+
+
+class Subject:
+    def __init__(self, name, argv, log=None, interval_ms=None, stdin=None):
+        self.name, self.log, self.interval_ms = name, log, interval_ms
+        self.proc = subprocess.Popen(argv, stdin=stdin, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True)
+
+    def samples(self, elapsed):
+        # mprof buffers its output: its count is what its interval allows,
+        # which if anything flatters it (it sleeps a whole interval after each
+        # reading).
+        return count_lines(self.log) if self.log else elapsed * 1000.0 / self.interval_ms
+
+    def mark(self, elapsed=0.0):
+        return cpu_ns(self.proc.pid), self.samples(elapsed)
+
+
+def measure_interval(build, target, interval, window, tmp):
+    ours_log, floor_log = os.path.join(tmp, f"ours{interval}.log"), os.path.join(tmp, f"floor{interval}.log")
+    ours = Subject("vexilo", [f"{build}/bench/run_harness", str(target), ours_log, str(interval)],
+                   log=ours_log, stdin=subprocess.PIPE)
+    assert ours.proc.stdout.readline().strip() == "started"
+    floor = Subject("floor", [f"{build}/bench/sample_floor", str(target), floor_log, str(interval)], log=floor_log)
+    peer = Subject("mprof", ["python3-mprof", "run", "--attach", "--interval", str(interval / 1000.0),
+                             "--timeout", "100000", "-o", os.path.join(tmp, f"mprof{interval}.dat"), str(target)],
+                   interval_ms=interval)
+    subjects = [ours, floor, peer]
+    time.sleep(2.0)  # past every start-up
+    start = time.monotonic()
+    before = [s.mark() for s in subjects]
+    time.sleep(window)
+    elapsed = time.monotonic() - start
+    after = [s.mark(elapsed) for s in subjects]
+    ours.proc.stdin.write("stop\n")
+    ours.proc.stdin.flush()
+    report = dict(line.strip().split("=", 1) for line in ours.proc.stdout if "=" in line)
+    ours.proc.wait(timeout=30)
+    for s in (floor, peer):
+        s.proc.kill()
+        s.proc.wait()
+    per_1000 = {}
+    for s, (c0, n0), (c1, n1) in zip(subjects, before, after):
+        n = max(n1 - n0, 1)
+        per_1000[s.name] = (c1 - c0) / 1e6 / n * 1000.0  # ms of CPU per 1000 samples
+    return per_1000, float(report.get("mean_period_ms", "nan"))
+
+
+def measure_memory(build, target, tmp, samples):
+    log = os.path.join(tmp, "memory.log")
+    proc = subprocess.Popen([f"{build}/bench/run_harness", str(target), log, "0", str(samples)],
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    report = dict(line.strip().split("=", 1) for line in proc.stdout if "=" in line)
+    proc.wait()
+    return int(report["samples"]), int(report["rss_idle_kib"]), int(report["rss_end_kib"])
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else "build/release"
+    quick = "--quick" in sys.argv
+    windows = {k: v / 4 for k, v in WINDOWS.items()} if quick else WINDOWS
+    target = subprocess.Popen(["sleep", "100000"])
+    try:
+        with tempfile.TemporaryDirectory() as tmp:
+            print(f"{'interval':>9} {'vexilo':>10} {'floor':>10} {'mprof':>10} {'vs floor':>9} {'vs mprof':>9}"
+                  f" {'mean period':>12}")
+            print(f"{'':>9} {'ms CPU per 1000 samples':^32}")
+            for interval, window in windows.items():
+                cost, period = measure_interval(build, target.pid, interval, window, tmp)
+                print(f"{interval:>7}ms {cost['vexilo']:>10.1f} {cost['floor']:>10.1f} {cost['mprof']:>10.1f}"
+                      f" {cost['vexilo'] / cost['floor']:>8.2f}x {cost['vexilo'] / cost['mprof']:>8.2f}x"
+                      f" {period:>9.3f} ms ({(period / interval - 1) * 100:+.2f}%)")
+            samples, idle, end = measure_memory(build, target.pid, tmp, 10_000 if quick else MEMORY_SAMPLES)
+            print(f"resident memory: idle {idle / 1024:.1f} MiB, after {samples} samples {end / 1024:.1f} MiB"
+                  f" (+{(end - idle) / 1024:.1f} MiB)")
+    finally:
+        target.kill()
+
+
+if __name__ == "__main__":
+    main()

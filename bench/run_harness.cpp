@@ -1,0 +1,85 @@
+// Drives the real window's run for the measuring scripts:
+//   run_harness PID LOG INTERVAL_MS [SAMPLES]
+// picks PID in the process box, names LOG, sets the interval and clicks
+// Start. The run ends after SAMPLES samples, or when standard input has a line
+// or closes. Then it prints what it saw as key=value lines.
+#include "ErrorDisplay.h"
+#include "LineSeries.h"
+#include "Main.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key)
+        if (key == "VmRSS:" && status >> value)
+            return value;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s PID LOG INTERVAL_MS [SAMPLES]\n", argv[0]);
+        return 2;
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    VexiloApplication app(argc, argv);
+    SetMessageSink([](const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); });
+    TForm1 form;
+    form.show();
+    const int interval = std::atoi(argv[3]);
+    const long wanted = argc > 4 ? std::atol(argv[4]) : -1;
+    form.Spin1->setMinimum(0); // 0: as fast as the cycle goes, for the memory figure only
+    form.Spin1->setValue(interval);
+    form.fne->setText(QString::fromLocal8Bit(argv[2]));
+    const int index = form.ProcessesBox->findText(QString::fromLatin1(argv[1]) + QStringLiteral(" | "),
+                                                  Qt::MatchStartsWith);
+    if (index < 0) {
+        std::fprintf(stderr, "process %s not listed\n", argv[1]);
+        return 2;
+    }
+    form.ProcessesBox->setCurrentIndex(index);
+
+    auto stop = [&] {
+        if (form.ActionButton->text() == QStringLiteral("Стоп"))
+            form.ActionButton->click();
+    };
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, stop);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (wanted >= 0 && static_cast<long>(form.Series1->Count()) >= wanted)
+            stop();
+    });
+    if (wanted >= 0)
+        poll.start(interval == 0 ? 0 : 5);
+
+    const long idleKiB = ResidentKiB();
+    std::printf("started\n");
+    std::fflush(stdout);
+    QTimer::singleShot(0, &app, [&] {
+        form.ActionButton->click(); // returns when the run has ended
+        const QCPGraphDataContainer& keys = *form.Series1->graph()->data();
+        const long samples = static_cast<long>(keys.size());
+        const double period =
+            samples > 1 ? (keys.at(keys.size() - 1)->key - keys.at(0)->key) * 1000.0 / static_cast<double>(samples - 1) : 0;
+        std::printf("samples=%ld\nmean_period_ms=%.3f\nrss_idle_kib=%ld\nrss_end_kib=%ld\n", samples, period,
+                    idleKiB, ResidentKiB());
+        std::fflush(stdout);
+        app.quit();
+    });
+    return app.exec();
+}
