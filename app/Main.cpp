@@ -1,9 +1,11 @@
 #include "Main.h"
 
+#include "ChartTime.h"
 #include "ChartToolbar.h"
 #include "ErrorDisplay.h"
 #include "Icons.h"
 #include "LineSeries.h"
+#include "LogLoading.h"
 #include "LogWriter.h"
 #include "ProcessList.h"
 #include "Sampling.h"
@@ -15,7 +17,9 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 // The window as designed: outer position in pixels at 96 dpi.
@@ -181,4 +185,20 @@ void TForm1::Timer1Timer() {
     Timer1->stop();
 }
 
-void TForm1::fneChange() {}
+void TForm1::fneChange() {
+    const std::string path = QFile::encodeName(fne->text()).toStdString();
+    // Typing goes through many names that are no log (or folders): ignored.
+    if (path.empty() || vexilo::ProbePath(path) != vexilo::PathKind::RegularFile)
+        return;
+    std::optional<vexilo::LogColumns> log = LoadLogWithProgress(path, this);
+    if (!log)
+        return; // cancelled: the charts keep what they showed
+    std::vector<double>& keys = log->time;
+    for (double& time : keys)
+        time = ChartKey(time);
+    const bool sorted = std::is_sorted(keys.begin(), keys.end());
+    // Each column goes as soon as its series has it, to keep the peak low.
+    Series1->SetPoints(keys, std::exchange(log->curr, {}), sorted);
+    Series2->SetPoints(keys, std::exchange(log->peak, {}), sorted);
+    LineSeries3->SetPoints(keys, std::exchange(log->load, {}), sorted);
+}

@@ -60,9 +60,9 @@ struct Charts {
             peakValues[i] = peakSoFar;
             loadValues[i] = std::fmod(t * 7919, 101);
         }
-        curr->SetPoints(keys, currValues);
-        peak->SetPoints(keys, peakValues);
-        load->SetPoints(std::move(keys), std::move(loadValues));
+        curr->SetPoints(keys, currValues, true);
+        peak->SetPoints(keys, peakValues, true);
+        load->SetPoints(keys, loadValues, true);
     }
 };
 

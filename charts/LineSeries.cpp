@@ -29,12 +29,15 @@ void LineSeries::Clear() {
     chart_->SeriesChanged();
 }
 
-void LineSeries::SetPoints(std::vector<double> keys, std::vector<double> values) {
+void LineSeries::SetPoints(const std::vector<double>& keys, const std::vector<double>& values, bool sorted) {
     const std::size_t count = std::min(keys.size(), values.size());
-    QVector<QCPGraphData> points(static_cast<qsizetype>(count));
-    for (std::size_t i = 0; i < count; ++i)
-        points[static_cast<qsizetype>(i)] = QCPGraphData(keys[i], values[i]);
-    graph_->data()->set(points, true);
+    {
+        QVector<QCPGraphData> points(static_cast<qsizetype>(count));
+        for (std::size_t i = 0; i < count; ++i)
+            points[static_cast<qsizetype>(i)] = QCPGraphData(keys[i], values[i]);
+        graph_->data()->clear(); // the old points go before the copy is made
+        graph_->data()->set(points, sorted);
+    }
     if (count > 0) {
         const auto [low, high] = std::minmax_element(values.begin(), values.begin() + count);
         minValue_ = *low;

@@ -20,8 +20,9 @@ public:
     // an older X is still put in its place.
     void AddXY(vexilo::DateTime x, double y);
     void Clear();
-    // Replaces every point at once; keys must be ascending.
-    void SetPoints(std::vector<double> keys, std::vector<double> values);
+    // Replaces every point at once. keys are chart keys (see ChartTime.h);
+    // sorted says whether they are already ascending.
+    void SetPoints(const std::vector<double>& keys, const std::vector<double>& values, bool sorted);
 
     std::size_t Count() const;
     QString Title() const;

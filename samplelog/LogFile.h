@@ -19,6 +19,24 @@ struct FileTail {
 // Size and last byte of an existing file; fails with "Cannot open file".
 FileTail ReadFileTail(const std::string& path);
 
+// A file read from start to end in pieces.
+class InputFile {
+public:
+    explicit InputFile(const std::string& path); // fails with "Cannot open file"
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    std::uint64_t Size() const { return size_; }
+    // Up to capacity bytes into buffer; 0 at the end. Fails with "Cannot open file".
+    std::size_t Read(char* buffer, std::size_t capacity);
+
+private:
+    std::string path_;
+    std::intptr_t handle_;
+    std::uint64_t size_ = 0;
+};
+
 // A file opened for appending, created when missing. Each Append reaches the
 // operating system at once, so a crash of the program loses nothing written.
 class AppendFile {

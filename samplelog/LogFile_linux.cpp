@@ -52,6 +52,33 @@ FileTail ReadFileTail(const std::string& path) {
     return tail;
 }
 
+InputFile::InputFile(const std::string& path) : path_(path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        throw CannotOpenFile(path);
+    }
+    handle_ = fd;
+    size_ = static_cast<std::uint64_t>(info.st_size);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+InputFile::~InputFile() {
+    ::close(static_cast<int>(handle_));
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t capacity) {
+    ssize_t n;
+    do {
+        n = ::read(static_cast<int>(handle_), buffer, capacity);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        throw CannotOpenFile(path_);
+    return static_cast<std::size_t>(n);
+}
+
 AppendFile::AppendFile(const std::string& path) : path_(path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0)

@@ -1,7 +1,6 @@
 #include "LogLine.h"
 
 #include "LocaleTime.h"
-#include "StrictInt.h"
 
 namespace vexilo {
 namespace {
@@ -36,16 +35,7 @@ DataLineFields SplitDataLine(std::string_view line) {
 }
 
 std::optional<Sample> ParseDataLine(std::string_view line) {
-    const DataLineFields fields = SplitDataLine(line);
-    Sample sample;
-    sample.curr = ParseStrictInt(fields.curr).value_or(0);
-    sample.peak = ParseStrictInt(fields.peak).value_or(0);
-    if (sample.curr == 0 || sample.peak == 0)
-        return std::nullopt;
-    if (!ParseLocaleDateTime(fields.time, sample.time) || WholeDays(sample.time) == 0)
-        return std::nullopt;
-    sample.load = ParseStrictInt(fields.load).value_or(0);
-    return sample;
+    return ParseDataLine(line, [](std::string_view text, DateTime& time) { return ParseLocaleDateTime(text, time); });
 }
 
 } // namespace vexilo

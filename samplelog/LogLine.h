@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LogFormat.h"
+#include "StrictInt.h"
 
 #include <cstddef>
 #include <optional>
@@ -23,7 +24,23 @@ DataLineFields SplitDataLine(std::string_view line);
 
 // The sample a data line (without its line end) holds, or nothing when curr
 // or peak is 0 or does not convert, or the time has no date. A load that
-// does not convert counts as 0 and keeps the line.
+// does not convert counts as 0 and keeps the line. parseTime reads the time
+// field: bool(std::string_view, DateTime&).
+template <typename ParseTime>
+std::optional<Sample> ParseDataLine(std::string_view line, ParseTime&& parseTime) {
+    const DataLineFields fields = SplitDataLine(line);
+    Sample sample;
+    sample.curr = ParseStrictInt(fields.curr).value_or(0);
+    sample.peak = ParseStrictInt(fields.peak).value_or(0);
+    if (sample.curr == 0 || sample.peak == 0)
+        return std::nullopt;
+    if (!parseTime(fields.time, sample.time) || WholeDays(sample.time) == 0)
+        return std::nullopt;
+    sample.load = ParseStrictInt(fields.load).value_or(0);
+    return sample;
+}
+
+// The same with the time read by ParseLocaleDateTime.
 std::optional<Sample> ParseDataLine(std::string_view line);
 
 } // namespace vexilo

@@ -3,6 +3,7 @@
 #include "Child.h"
 #include "LineSeries.h"
 #include "LogLine.h"
+#include "LogWriter.h"
 #include "ScopedLocale.h"
 #include "TempDir.h"
 #include "WidgetTestSupport.h"
@@ -155,12 +156,13 @@ TEST_F(RunTest, ContinuesAnExistingLogByteExact) {
     const std::string old = "time\n---\n13.12.2026 09:30:01\t\t5216\t\t5480\t\t7";
     const std::string path = dir.Write("old.log", old);
     SetLog(path);
+    ASSERT_EQ(Samples(), 1u) << "naming the log charts its one sample";
     form.Spin1->setValue(10);
-    RunUntil([&] { return Samples() >= 3; });
+    RunUntil([&] { return Samples() >= 4; });
     const std::string now = ReadAll(path);
     ASSERT_EQ(now.substr(0, old.size() + 2), old + "\r\n") << "old bytes kept, its last line closed";
     const std::vector<std::string> lines = LogLines(path); // the old LF lines count as one here
-    ASSERT_EQ(lines.size(), 1 + Samples());
+    ASSERT_EQ(lines.size(), Samples()) << "the old lines, then one per new sample";
     for (std::size_t i = 1; i < lines.size(); ++i)
         EXPECT_TRUE(vexilo::ParseDataLine(lines[i])) << "no second header: " << lines[i];
 }
@@ -206,17 +208,30 @@ TEST_F(RunTest, StopDuringALongWaitAndANestedStart) {
     EXPECT_EQ(LogLines(path).size(), 6u);
 }
 
-TEST_F(RunTest, ChangingTheFileDuringARunDoesNotRedirectIt) {
+TEST_F(RunTest, LoadingAnotherLogDuringARunKeepsTheRunOnItsOwnFile) {
     testing_support::Child child;
     Choose(child.pid());
     const std::string path = dir.File("mine.log");
-    const std::string other = dir.Write("other.log", "someone else's file\r\n");
+    const std::string other = dir.File("other.log");
+    {
+        vexilo::LogWriter writer(other);
+        for (int i = 0; i < 5; ++i)
+            writer.Append({46000.0 + i / 86400.0, 100 + i, 200 + i, i});
+    }
+    const std::string otherBytes = ReadAll(other);
     SetLog(path);
     form.Spin1->setValue(10);
-    When([&] { return Samples() >= 2; }, [&] { SetLog(other); });
-    RunUntil([&] { return Samples() >= 6; });
-    EXPECT_EQ(ReadAll(other), "someone else's file\r\n");
-    EXPECT_EQ(LogLines(path).size(), Samples() + 2);
+    std::size_t beforeSwitch = 0;
+    When([&] { return Samples() >= 2; },
+         [&] {
+             beforeSwitch = Samples();
+             SetLog(other); // charts the other log; the run goes on adding to it
+             EXPECT_EQ(Samples(), 5u);
+         });
+    RunUntil([&] { return beforeSwitch > 0 && Samples() >= 8; });
+    EXPECT_EQ(ReadAll(other), otherBytes) << "the other log is not written to";
+    EXPECT_EQ(form.Series1->graph()->data()->at(0)->value, 100) << "its points stay first";
+    EXPECT_EQ(LogLines(path).size(), 2 + beforeSwitch + Samples() - 5) << "every sample in the run's own log";
 }
 
 TEST_F(RunTest, IntervalChangesFromTheNextCycle) {

@@ -1,0 +1,35 @@
+#include "LogLoading.h"
+
+#include <QElapsedTimer>
+#include <QProgressDialog>
+
+#include <memory>
+
+namespace {
+constexpr int kShowAfterMs = 500;
+constexpr int kSteps = 1000;
+} // namespace
+
+std::optional<vexilo::LogColumns> LoadLogWithProgress(const std::string& path, QWidget* parent) {
+    vexilo::LogFileReader reader(path);
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<QProgressDialog> progress;
+    while (reader.Step()) {
+        if (!progress && clock.elapsed() >= kShowAfterMs) {
+            progress = std::make_unique<QProgressDialog>(QStringLiteral("Загрузка журнала…"),
+                                                         QStringLiteral("Отмена"), 0, kSteps, parent);
+            progress->setObjectName(QStringLiteral("logProgress"));
+            progress->setWindowModality(Qt::WindowModal);
+            progress->setMinimumDuration(0);
+        }
+        if (progress) {
+            // A window-modal dialog handles events in setValue: the window
+            // repaints and the Cancel button works.
+            progress->setValue(static_cast<int>(reader.Progress() * kSteps));
+            if (progress->wasCanceled())
+                return std::nullopt;
+        }
+    }
+    return std::move(reader.columns());
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "LogReader.h"
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+// Reads a whole log. A load that takes longer than about half a second shows
+// its progress over parent and can be cancelled: then nothing is returned.
+// Fails with "Cannot open file" when the file cannot be read.
+std::optional<vexilo::LogColumns> LoadLogWithProgress(const std::string& path, QWidget* parent);

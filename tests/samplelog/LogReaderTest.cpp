@@ -1,0 +1,166 @@
+#include "LogReader.h"
+
+#include "AppError.h"
+#include "LineSplitter.h"
+#include "LogWriter.h"
+#include "ScopedLocale.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace vexilo;
+using testing_support::ScopedLocale;
+using testing_support::TempDir;
+
+std::vector<std::string> Split(std::string_view text, std::size_t chunk) {
+    std::vector<std::string> lines;
+    LineSplitter splitter;
+    auto collect = [&](std::string_view line) { lines.emplace_back(line); };
+    for (std::size_t at = 0; at < text.size(); at += chunk)
+        splitter.Feed(text.substr(at, chunk), collect);
+    splitter.Finish(collect);
+    return lines;
+}
+
+TEST(LineSplitter, LineEndsAsTheLineListReadsThem) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* label;
+        std::string text;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"no line end at the end", "a\r\nb", {"a", "b"}},
+        {"lone CR", "a\rb\r", {"a", "b"}},
+        {"only CRs", "\r\r\r", {"", "", ""}},
+        {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
+        {"empty lines kept", "a\r\n\r\nb\n\n", {"a", "", "b", ""}},
+        {"empty text", "", {}},
+        {"NUL bytes are text", std::string("a\0b\nc", 5), {std::string("a\0b", 3), "c"}},
+    };
+    for (const Case& c : cases) {
+        // Every chunk size, so every line end falls on a chunk boundary once.
+        for (std::size_t chunk = 1; chunk <= c.text.size() + 1; ++chunk) {
+            SCOPED_TRACE(testing::Message() << c.label << ", chunks of " << chunk);
+            EXPECT_EQ(Split(c.text, chunk), c.lines);
+        }
+    }
+}
+
+LogColumns Parse(std::string_view text) {
+    LogParser parser;
+    parser.Feed(text);
+    parser.Finish();
+    return std::move(parser.columns());
+}
+
+TEST(LogParser, SkipsTwoLinesWhateverTheyHold) {
+    ScopedLocale locale("ru_RU.UTF-8");
+    ASSERT_TRUE(locale.ok());
+    const std::string line = "23.03.2024 17:05:09\t\t5216\t\t5480\t\t12";
+    EXPECT_EQ(Parse(line + "\n" + line + "\n" + line + "\n").size(), 1u);
+    EXPECT_EQ(Parse("time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU\r\n---\r\n").size(), 0u);
+    EXPECT_EQ(Parse("x\n").size(), 0u);
+    const LogColumns columns = Parse("h\r\n-\r\n" + line + "\r\n\r\ngarbage\r\n" + line);
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns.curr[1], 5216);
+    EXPECT_EQ(columns.peak[1], 5480);
+    EXPECT_EQ(columns.load[1], 12);
+    EXPECT_EQ(WholeDays(columns.time[1]), 45374);
+}
+
+TEST(LogParser, HostileContentNeitherCrashesNorHangs) {
+    ScopedLocale locale("ru_RU.UTF-8");
+    const std::string good = "23.03.2024 17:05:09\t\t5216\t\t5480\t\t12\r\n";
+    std::string binary;
+    for (int i = 0; i < 100000; ++i)
+        binary.push_back(static_cast<char>((i * 2654435761u) >> 13));
+    const std::string longLine(30 << 20, 'x');
+    struct Case {
+        const char* label;
+        std::string text;
+        std::size_t samples;
+    };
+    const Case cases[] = {
+        {"binary garbage", "h\n-\n" + binary, 0},
+        {"NUL bytes in a field", "h\n-\n" + std::string("23.03.2024 17:05:09\t\t52\0" "16\t\t5480\t\t1\n", 36) + good, 1},
+        {"invalid UTF-8", "h\n-\n\xff\xfe\xc3(\t\t1\t\t1\t\t1\n" + good, 1},
+        {"only CRs", std::string(100000, '\r'), 0},
+        {"a 30 MB line without a line end", "h\n-\n" + good + longLine, 1},
+        {"a 30 MB load field", "h\n-\n23.03.2024 17:05:09\t\t1\t\t2\t\t" + longLine + "\n", 1},
+        {"tabs only", "h\n-\n" + std::string(1000, '\t') + "\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(Parse(c.text).size(), c.samples);
+    }
+}
+
+TEST(LogFileReader, RoundTripUnderEachLocale) {
+    for (const char* name : testing_support::kTestLocales) {
+        SCOPED_TRACE(name);
+        ScopedLocale locale(name);
+        ASSERT_TRUE(locale.ok());
+        TempDir dir;
+        const std::string path = dir.File("round.log");
+        {
+            LogWriter writer(path);
+            for (int i = 0; i < 500; ++i)
+                writer.Append({46000.25 + i * 37 / 86400.0, 1000 + i, 2000 + i, i % 101});
+        }
+        const LogColumns columns = ReadLogFile(path);
+        ASSERT_EQ(columns.size(), 500u);
+        for (std::size_t i = 0; i < columns.size(); i += 37) {
+            EXPECT_NEAR(columns.time[i], 46000.25 + static_cast<double>(i) * 37 / 86400.0, 0.5 / 86400);
+            EXPECT_EQ(columns.curr[i], 1000.0 + static_cast<double>(i));
+            EXPECT_EQ(columns.load[i], static_cast<double>(i % 101));
+        }
+    }
+}
+
+TEST(LogFileReader, FailsOnlyWhenTheFileCannotBeRead) {
+    TempDir dir;
+    EXPECT_THROW(ReadLogFile(dir.File("missing.log")), AppError);
+    try {
+        ReadLogFile("/proc/self/mem"); // opens, but every read fails, even for root
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_STREQ(e.what(), "Cannot open file /proc/self/mem");
+    }
+    EXPECT_EQ(ReadLogFile(dir.Write("empty.log", "")).size(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LogFileReader, StepsSharedBetweenTwoThreadsGiveTheRowsOfOneParser) {
+    ScopedLocale locale("ru_RU.UTF-8");
+    ASSERT_TRUE(locale.ok());
+    // Some 12 MB: several steps, each cut in two. Line ends of every kind and
+    // lines that give nothing, so a cut in the wrong place would show.
+    std::string text = "h\r\n-\r";
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    for (int i = 0; i < 300000; ++i) {
+        if (i % 7 == 3)
+            text += "not a sample";
+        else
+            text += "23.03.2024 17:" + std::to_string(10 + i % 50) + ":09\t\t" + std::to_string(i + 1) +
+                    "\t\t" + std::to_string(i + 2) + "\t\t" + std::to_string(i % 101);
+        text += ends[i % 3];
+    }
+    TempDir dir;
+    const LogColumns stepped = ReadLogFile(dir.Write("big.log", text));
+    const LogColumns whole = Parse(text);
+    ASSERT_GT(whole.size(), 250000u);
+    EXPECT_EQ(stepped.time, whole.time);
+    EXPECT_EQ(stepped.curr, whole.curr);
+    EXPECT_EQ(stepped.peak, whole.peak);
+    EXPECT_EQ(stepped.load, whole.load);
+}
+
+} // namespace

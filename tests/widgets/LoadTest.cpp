@@ -1,0 +1,120 @@
+#include "Main.h"
+
+#include "ChartTime.h"
+#include "LineSeries.h"
+#include "LogWriter.h"
+#include "ScopedLocale.h"
+#include "TempDir.h"
+#include "WidgetTestSupport.h"
+
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using testing_support::MessageCatcher;
+using testing_support::TempDir;
+
+class LoadTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(locale_.ok()); }
+
+    std::string WriteLog(const std::string& name, int samples, double firstDay = 46000.0) {
+        const std::string path = dir.File(name);
+        vexilo::LogWriter writer(path);
+        for (int i = 0; i < samples; ++i)
+            writer.Append({firstDay + i / 86400.0, 1000 + i, 2000 + i, i % 101});
+        return path;
+    }
+    void Name(const std::string& path) { form.fne->setText(QString::fromStdString(path)); }
+    std::vector<std::size_t> Counts() const {
+        return {form.Series1->Count(), form.Series2->Count(), form.LineSeries3->Count()};
+    }
+
+    testing_support::ScopedLocale locale_{"ru_RU.UTF-8"};
+    TForm1 form;
+    TempDir dir;
+    MessageCatcher messages;
+};
+
+TEST_F(LoadTest, NamingALogReplacesThePoints) {
+    Name(WriteLog("a.log", 30));
+    EXPECT_EQ(Counts(), (std::vector<std::size_t>{30, 30, 30}));
+    const QCPGraphDataContainer& peak = *form.Series2->graph()->data();
+    EXPECT_DOUBLE_EQ(peak.at(29)->value, 2029);
+    EXPECT_DOUBLE_EQ(peak.at(29)->key, ChartKey(46000.0 + 29 / 86400.0));
+    EXPECT_DOUBLE_EQ(form.LineSeries3->graph()->data()->at(29)->value, 29);
+
+    Name(WriteLog("b.log", 7, 46001.0));
+    EXPECT_EQ(Counts(), (std::vector<std::size_t>{7, 7, 7})) << "replaced, not added";
+    Name(dir.File("a.log"));
+    Name(dir.File("b.log"));
+    EXPECT_EQ(Counts(), (std::vector<std::size_t>{7, 7, 7})) << "the same log twice: one copy";
+
+    Name(WriteLog("header-only.log", 0));
+    EXPECT_EQ(Counts(), (std::vector<std::size_t>{0, 0, 0})) << "a log with only its header clears";
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(LoadTest, NamesThatAreNoReadableLog) {
+    Name(WriteLog("a.log", 5));
+    std::filesystem::create_directory(dir.File("folder.log"));
+    Name(dir.File("folder.log"));
+    Name(dir.File("missing.log"));
+    EXPECT_EQ(Counts(), (std::vector<std::size_t>{5, 5, 5})) << "a folder or no file: nothing happens";
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    // A file that exists but cannot be read, even by root; typed, so the
+    // failure goes through the event delivery as a user's would.
+    form.fne->setText(QString());
+    QTest::keyClicks(form.fne->lineEdit(), QStringLiteral("/proc/self/mem"));
+    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("Cannot open file /proc/self/mem")});
+    EXPECT_EQ(Counts(), (std::vector<std::size_t>{5, 5, 5})) << "the series keep their points";
+}
+
+TEST_F(LoadTest, TypingLoadsOnceTheTextNamesTheFile) {
+    const std::string path = WriteLog("typed.log", 4);
+    std::vector<std::size_t> loadedAt;
+    form.fne->setText(QString());
+    for (std::size_t length = 1; length <= path.size() + 1; ++length) {
+        form.Series1->Clear();
+        const std::string typed = length <= path.size() ? path.substr(0, length) : path + "x";
+        QTest::keyClick(form.fne->lineEdit(), typed.back());
+        if (form.Series1->Count() > 0)
+            loadedAt.push_back(length);
+    }
+    EXPECT_EQ(loadedAt, std::vector<std::size_t>{path.size()});
+}
+
+TEST_F(LoadTest, ALongLoadShowsProgressAndCanBeCancelled) {
+    Name(WriteLog("small.log", 3));
+    const std::string big = dir.File("big.log");
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << vexilo::LogHeader();
+        const std::string line = "23.03.2024 17:05:09\t\t5216\t\t5480\t\t12\r\n";
+        for (int i = 0; i < 1500000; ++i)
+            out << line;
+    }
+    bool sawProgress = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* progress = form.findChild<QProgressDialog*>(QStringLiteral("logProgress"))) {
+            sawProgress = true;
+            progress->cancel();
+        }
+    });
+    poll.start(20);
+    Name(big); // returns once the load is cancelled or done
+    poll.stop();
+    if (!sawProgress)
+        GTEST_SKIP() << "this machine read the whole log before the progress was due";
+    EXPECT_EQ(Counts(), (std::vector<std::size_t>{3, 3, 3})) << "cancelled: the old points stay";
+}
+
+} // namespace
