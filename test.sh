@@ -10,4 +10,6 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 # Widget tests set QT_QPA_PLATFORM=offscreen themselves; the real-window
 # tests run the program under xvfb-run.
+# A bounded fuzzing run of the log reader (about a minute), then the tests.
+scripts/fuzz.sh 20
 ctest --preset "$preset" --output-on-failure -j2
