@@ -29,6 +29,14 @@ QPixmap VerticalGradient(std::initializer_list<QGradientStop> stops) {
     return picture;
 }
 
+// The labels show whole seconds: steps below a second would repeat a label.
+class WholeSecondTicker : public QCPAxisTickerDateTime {
+protected:
+    double getTickStep(const QCPRange& range) override {
+        return std::max(1.0, QCPAxisTickerDateTime::getTickStep(range));
+    }
+};
+
 QFont ChartFont() {
     QFont font(QStringLiteral("Verdana")); // the system's sans font stands in where it is missing
     font.setPointSize(8);
@@ -96,7 +104,7 @@ void TimeChart::SetUpLook() {
     axisRect()->setBackground(VerticalGradient({{0, kLight}, {1, Qt::white}}), true, Qt::IgnoreAspectRatio);
     StyleAxis(xAxis);
     StyleAxis(yAxis);
-    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
+    auto ticker = QSharedPointer<WholeSecondTicker>::create();
     ticker->setDateTimeSpec(Qt::UTC);
     // Two lines keep the labels apart on every span from seconds to weeks.
     ticker->setDateTimeFormat(QStringLiteral("hh:mm:ss\ndd.MM.yyyy"));

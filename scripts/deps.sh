@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqcustomplot-dev libqcustomplot2.1-qt6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  fonts-dejavu-core fonts-liberation2 locales xvfb xauth python3
+  fonts-dejavu-core fonts-liberation2 locales xvfb xauth xdotool imagemagick python3
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Finds a top-level window by its exact title on the X display and, for
-"close", sends it WM_DELETE_WINDOW as a window manager's close button does.
+"""Finds a top-level window by its exact title on the X display ("find"
+prints its id) and, for "close", sends it WM_DELETE_WINDOW as a window
+manager's close button does.
 Uses libX11 through ctypes so the tests need no extra Python packages."""
 import ctypes
 import ctypes.util

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The program as a user meets it, in a real window on the X server of
+# xvfb-run, driven only by input events (xdotool): pick a child process by
+# keyboard, type a log path, set the interval, Start, Stop; check the log
+# from outside; clear the charts and name the log again; then kill -9 during
+# a 10 ms run and check the log holds only whole lines.
+#   e2e.sh PROGRAM MEMHOG ARTEFACT_DIR
+set -euo pipefail
+program=$1
+memhog=$2
+artefacts=$3
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+mkdir -p "$artefacts"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The child to watch: touches 48 MiB and sleeps.
+exec 3< <("$memhog" 48)
+read -r ready <&3
+child=$(pgrep -n -f "$memhog 48")
+pids+=("$child")
+[ "$ready" = ready ] || fail "helper did not start"
+
+start_program() {
+  LC_ALL=ru_RU.UTF-8 "$program" &
+  app=$!
+  pids+=("$app")
+  window=$(python3 "$here/xwindow.py" find Vexilo 20 | sed -n 's/.*: //p')
+  [ -n "$window" ] || fail "no window"
+  sleep 0.5
+}
+# Controls stand where the window's design puts them (client coordinates).
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.2; }
+start_stop() { click 640 41; }
+clear_charts() { click 744 41; }
+type_into_file_field() {
+  click 250 42
+  xdotool key --window "$window" ctrl+a BackSpace
+  xdotool type --window "$window" --delay 5 "$1"
+}
+choose_child() {
+  # Tab order: file field, interval, paging, process box.
+  click 250 42
+  xdotool key --window "$window" Tab Tab Tab
+  xdotool type --window "$window" --delay 20 "$child"
+  sleep 0.3
+}
+set_interval() {
+  click 425 42
+  xdotool key --window "$window" ctrl+a
+  xdotool type --window "$window" "$1"
+  xdotool key --window "$window" Tab
+}
+data_lines() { echo $(( $(grep -c $'\r$' "$1") - 2 )); }
+shot() { import -window root "$artefacts/$1.png"; }
+
+# 1. A run of about two seconds at 100 ms.
+start_program
+log="$work/run.log"
+choose_child
+type_into_file_field "$log"
+set_interval 100
+started=$(date +%s.%N)
+start_stop
+sleep 2.5
+kill -0 "$app" || fail "the program died during the run"
+shot memory-page
+click 100 89 # the CPU tab
+shot cpu-page
+click 30 89 # back to the memory tab
+start_stop
+stopped=$(date +%s.%N)
+sleep 0.5
+[ -f "$log" ] || fail "no log written"
+head -n 1 "$log" | grep -q $'^time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU\r$' || fail "header line 1"
+[ "$(sed -n 2p "$log")" = $'---\r' ] || fail "header line 2"
+lines=$(data_lines "$log")
+expected=$(python3 -c "print(($stopped - $started) * 10)")
+python3 -c "import sys; sys.exit(0 if 0.7 * $expected <= $lines <= 1.1 * $expected + 1 else 1)" \
+  || fail "$lines samples where about $expected were due at 100 ms"
+# Every sample's memory is the child's 48 MiB and a little more.
+awk -F'\t+' 'NR > 2 { if ($2 < 48 * 1024 || $2 > 56 * 1024 || $3 < $2) bad = 1 } END { exit bad }' "$log" \
+  || fail "a sample's memory does not match the child"
+echo "run: $lines samples, log well formed"
+
+# 2. Clear, then name the log again: its points come back.
+clear_charts
+shot cleared
+type_into_file_field "$log"
+sleep 0.5
+shot reloaded
+python3 - "$artefacts/cleared.png" "$artefacts/reloaded.png" <<'PY' || fail "reloading the log did not redraw the curve"
+import subprocess, sys
+# The curve is drawn in the current-memory colour, RGB 68,102,163.
+def count(path):
+    out = subprocess.run(["convert", path, "-fill", "black", "+opaque", "rgb(68,102,163)", "-fill", "white",
+                          "-opaque", "rgb(68,102,163)", "-format", "%[fx:mean*w*h]", "info:"],
+                         capture_output=True, text=True, check=True).stdout
+    return float(out)
+cleared, reloaded = count(sys.argv[1]), count(sys.argv[2])
+print(f"curve pixels: cleared {cleared:.0f}, reloaded {reloaded:.0f}")
+sys.exit(0 if reloaded > cleared + 50 else 1)
+PY
+
+# 3. Closing the window during a run: exit code 0, the log intact.
+set_interval 50
+before=$(data_lines "$log")
+start_stop
+sleep 1
+python3 "$here/xwindow.py" close Vexilo 5 >/dev/null
+code=0
+wait "$app" || code=$?
+[ "$code" -eq 0 ] || fail "closing during a run exited with $code"
+after=$(data_lines "$log")
+[ "$after" -gt "$before" ] || fail "the run before the close wrote nothing"
+tail -c 2 "$log" | od -c | grep -q '\\r  \\n' || fail "the log does not end on a whole line"
+echo "close during a run: exit 0, $((after - before)) more samples, log ends on a whole line"
+
+# 4. kill -9 during a run at 10 ms: only whole lines, one per sample.
+start_program
+killed="$work/killed.log"
+choose_child
+type_into_file_field "$killed"
+set_interval 10
+start_stop
+sleep 1.5
+kill -9 "$app"
+wait "$app" 2>/dev/null || true
+total=$(wc -l < "$killed")
+whole=$(grep -c $'\r$' "$killed")
+[ "$total" -eq "$whole" ] || fail "a line without its line end"
+[ "$(tail -c 1 "$killed" | od -An -c | tr -d ' ')" = '\n' ] || fail "the log ends inside a line"
+samples=$(data_lines "$killed")
+[ "$samples" -ge 50 ] || fail "only $samples samples in 1.5 s at 10 ms"
+awk -F'\t+' 'NR > 2 && NF != 4 { exit 1 }' "$killed" || fail "a broken line"
+echo "kill -9: $samples whole lines, nothing torn"
