@@ -81,9 +81,15 @@ std::size_t InputFile::Read(char* buffer, std::size_t capacity) {
 
 AppendFile::AppendFile(const std::string& path) : path_(path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0)
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        if (fd >= 0)
+            ::close(fd);
         throw CannotCreateFile(path);
+    }
     handle_ = fd;
+    identity_[0] = info.st_dev;
+    identity_[1] = info.st_ino;
 }
 
 AppendFile::~AppendFile() {
@@ -92,10 +98,16 @@ AppendFile::~AppendFile() {
 }
 
 AppendFile::AppendFile(AppendFile&& other) noexcept
-    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, -1)) {}
+    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, -1)) {
+    identity_[0] = other.identity_[0];
+    identity_[1] = other.identity_[1];
+}
 
 void AppendFile::Append(std::string_view bytes) {
     const int fd = static_cast<int>(handle_);
+    struct stat named {};
+    if (::stat(path_.c_str(), &named) != 0 || named.st_dev != identity_[0] || named.st_ino != identity_[1])
+        throw CannotCreateFile(path_);
     struct stat before {};
     const bool sized = ::fstat(fd, &before) == 0;
     ssize_t written;

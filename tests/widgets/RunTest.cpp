@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -180,6 +181,45 @@ TEST_F(RunTest, WatchedProcessEndingEndsTheRun) {
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_TRUE(messages.messages[0].contains(QString::number(pid))) << messages.messages[0].toStdString();
     EXPECT_EQ(LogLines(path).size(), Samples() + 2) << "every sample taken is in the log";
+}
+
+TEST_F(RunTest, LogLostOrDiskFullEndsTheRunWithTheSystemText) {
+    testing_support::Child child;
+    Choose(child.pid());
+    form.Spin1->setValue(10);
+    {
+        SCOPED_TRACE("log deleted, then replaced by a folder");
+        for (const bool folder : {false, true}) {
+            messages.messages.clear();
+            const std::string path = dir.File(folder ? "folder.log" : "deleted.log");
+            SetLog(path);
+            When([&] { return Samples() >= 3; },
+                 [&] {
+                     std::filesystem::remove(path);
+                     if (folder)
+                         std::filesystem::create_directory(path);
+                 });
+            Click();
+            EXPECT_EQ(messages.messages, QStringList{QStringLiteral("Cannot create file ") + QString::fromStdString(path)});
+            EXPECT_EQ(form.ActionButton->text(), kStart);
+        }
+    }
+    SCOPED_TRACE("disk full");
+    const std::string mountPoint = dir.File("small");
+    std::filesystem::create_directory(mountPoint);
+    if (std::system(("mount -t tmpfs -o size=4k tmpfs " + mountPoint + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and mount rights)";
+    messages.messages.clear();
+    form.ClearButton->click();
+    const std::string path = mountPoint + "/full.log";
+    SetLog(path);
+    Click(); // ends by itself when the filesystem is full
+    const std::vector<std::string> lines = LogLines(path);
+    std::system(("umount " + mountPoint).c_str());
+    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("Cannot create file ") + QString::fromStdString(path)});
+    EXPECT_EQ(form.ActionButton->text(), kStart);
+    EXPECT_GT(lines.size(), 50u);
+    EXPECT_EQ(lines.size() + 1, 2 + Samples()) << "every line written before the fault is there, whole";
 }
 
 TEST_F(RunTest, StopDuringALongWaitAndANestedStart) {
