@@ -10,6 +10,10 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 # Widget tests set QT_QPA_PLATFORM=offscreen themselves; the real-window
 # tests run the program under xvfb-run.
-# A bounded fuzzing run of the log reader (about a minute), then the tests.
+# A bounded fuzzing run of the log reader (about a minute).
 scripts/fuzz.sh 20
+# The Debian package: built, installed here and started in a real window.
+scripts/package.sh --check
+# The soak's short variant: 20 s at 10 ms with paging, zoom and page switches.
+python3 bench/soak.py "build/$preset" 20
 ctest --preset "$preset" --output-on-failure -j2

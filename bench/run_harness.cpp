@@ -1,11 +1,14 @@
 // Drives the real window's run for the measuring scripts:
-//   run_harness PID LOG INTERVAL_MS [SAMPLES]
+//   run_harness PID LOG INTERVAL_MS [SAMPLES] [exercise]
 // picks PID in the process box, names LOG, sets the interval and clicks
-// Start. The run ends after SAMPLES samples, or when standard input has a line
-// or closes. Then it prints what it saw as key=value lines.
+// Start. The run ends after SAMPLES samples (-1: no limit), or when standard
+// input has a line or closes. With "exercise", every two seconds it also
+// toggles paging, zooms a chart, resets its axes and switches the page, as a
+// user might. Then it prints what it saw as key=value lines.
 #include "ErrorDisplay.h"
 #include "LineSeries.h"
 #include "Main.h"
+#include "TimeChart.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -66,6 +69,20 @@ int main(int argc, char** argv) {
     });
     if (wanted >= 0)
         poll.start(interval == 0 ? 0 : 5);
+
+    QTimer exercise;
+    int step = 0;
+    QObject::connect(&exercise, &QTimer::timeout, [&] {
+        TimeChart* chart = step % 2 ? form.Chart2 : form.Chart1;
+        switch (step++ % 4) {
+        case 0: form.sCheckBox1->click(); break;
+        case 1: chart->xAxis->scaleRange(0.5); chart->replot(); break;
+        case 2: form.sPageControl1->setCurrentIndex(1 - form.sPageControl1->currentIndex()); break;
+        default: chart->AutoAxis(); break;
+        }
+    });
+    if (argc > 5 && std::string(argv[5]) == "exercise")
+        exercise.start(2000);
 
     const long idleKiB = ResidentKiB();
     std::printf("started\n");
