@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QWheelEvent>
+#include "ProcStatus.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,16 +21,6 @@ namespace {
 
 constexpr double kStart = 46000.0;
 constexpr double kStep = 0.04 / 86400; // 40 ms apart
-
-long ResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key)
-        if (key == "VmRSS:" && status >> value)
-            return value;
-    return 0;
-}
 
 struct Charts {
     TimeChart memory;
@@ -136,7 +128,7 @@ BENCHMARK(BM_AxisReset)->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_MemoryPerSample(benchmark::State& state) {
     constexpr long kSamples = 1000000;
     for (auto _ : state) {
-        const long before = ResidentKiB();
+        const long before = StatusKiB("VmRSS:");
         auto charts = std::make_unique<Charts>(0);
         // Point by point, as a run adds them.
         for (long i = 0; i < kSamples; ++i) {
@@ -145,7 +137,7 @@ void BM_MemoryPerSample(benchmark::State& state) {
             charts->peak->graph()->addData(ChartKey(x), 2);
             charts->load->graph()->addData(ChartKey(x), 3);
         }
-        const long after = ResidentKiB();
+        const long after = StatusKiB("VmRSS:");
         state.counters["bytes_per_sample"] = static_cast<double>(after - before) * 1024.0 / kSamples;
     }
 }

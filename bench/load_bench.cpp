@@ -7,6 +7,7 @@
 #include "LineSeries.h"
 #include "LogReader.h"
 #include "LogWriter.h"
+#include "ProcStatus.h"
 #include "TimeChart.h"
 
 #include <QApplication>
@@ -19,16 +20,6 @@
 #include <string>
 
 namespace {
-
-long StatusKiB(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    long value = 0;
-    while (status >> word)
-        if (word == key && status >> value)
-            return value;
-    return 0;
-}
 
 int Generate(const char* path, long lines) {
     std::FILE* out = std::fopen(path, "wb");

@@ -8,6 +8,7 @@
 #include "ErrorDisplay.h"
 #include "LineSeries.h"
 #include "Main.h"
+#include "ProcStatus.h"
 #include "TimeChart.h"
 
 #include <QSocketNotifier>
@@ -15,23 +16,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <unistd.h>
-
-namespace {
-
-long ResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key)
-        if (key == "VmRSS:" && status >> value)
-            return value;
-    return 0;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) {
@@ -84,7 +70,7 @@ int main(int argc, char** argv) {
     if (argc > 5 && std::string(argv[5]) == "exercise")
         exercise.start(2000);
 
-    const long idleKiB = ResidentKiB();
+    const long idleKiB = StatusKiB("VmRSS:");
     std::printf("started\n");
     std::fflush(stdout);
     QTimer::singleShot(0, &app, [&] {
@@ -94,7 +80,7 @@ int main(int argc, char** argv) {
         const double period =
             samples > 1 ? (keys.at(keys.size() - 1)->key - keys.at(0)->key) * 1000.0 / static_cast<double>(samples - 1) : 0;
         std::printf("samples=%ld\nmean_period_ms=%.3f\nrss_idle_kib=%ld\nrss_end_kib=%ld\n", samples, period,
-                    idleKiB, ResidentKiB());
+                    idleKiB, StatusKiB("VmRSS:"));
         std::fflush(stdout);
         app.quit();
     });

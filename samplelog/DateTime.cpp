@@ -41,6 +41,17 @@ bool IsValidCalendarDate(int year, int month, int day) {
     return day <= kDays[month - 1] + (month == 2 && leap);
 }
 
+std::tm CivilTime(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
+
 DateTime EncodeDateTime(const std::tm& local, int milliseconds) {
     const long long days =
         DaysFromCivil(local.tm_year + 1900LL, static_cast<unsigned>(local.tm_mon + 1),

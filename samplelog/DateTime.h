@@ -14,6 +14,8 @@ using DateTime = double;
 // tm_year, tm_mon, tm_mday, tm_hour, tm_min and tm_sec are used; the rest is
 // ignored on the way in and filled on the way out.
 DateTime EncodeDateTime(const std::tm& local, int milliseconds = 0);
+// A broken-down local time from its parts; month 1..12.
+std::tm CivilTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 std::tm DecodeDateTime(DateTime value);
 DateTime NowDateTime(); // implemented by each platform
 

@@ -7,16 +7,7 @@
 namespace vexilo {
 namespace {
 
-std::tm Civil(int year, int month, int day, int hour, int minute, int second) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return t;
-}
+const auto Civil = CivilTime;
 
 // Every number in it differs from the others, so each can be told apart.
 const std::tm kAfternoon = Civil(2033, 11, 22, 13, 44, 55);

@@ -44,14 +44,7 @@ TEST(StrictInt, FailureCarriesTheText) {
 }
 
 std::tm Civil(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return t;
+    return CivilTime(year, month, day, hour, minute, second);
 }
 
 TEST(DateTimeNumber, DaysSince30December1899) {

@@ -19,25 +19,11 @@ using testing_support::ScopedLocale;
 using testing_support::TempDir;
 
 Sample MakeSample(int second, std::int64_t curr) {
-    std::tm t{};
-    t.tm_year = 126;
-    t.tm_mon = 11;
-    t.tm_mday = 13;
-    t.tm_hour = 9;
-    t.tm_min = 30;
-    t.tm_sec = second;
-    return Sample{EncodeDateTime(t), curr, curr + 100, second % 101};
+    return Sample{EncodeDateTime(CivilTime(2026, 12, 13, 9, 30, second)), curr, curr + 100, second % 101};
 }
 
 std::vector<std::string> SplitCrLf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0, end;
-    while ((end = text.find("\r\n", start)) != std::string::npos) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    EXPECT_EQ(start, text.size()) << "the file does not end on CR LF";
-    return lines;
+    return testing_support::CrLfLines(text);
 }
 
 template <typename F>

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -24,5 +25,8 @@ private:
 };
 
 std::string ReadAll(const std::string& path);
+// The lines of a text whose every line ends in CR LF; a test fails when the
+// text does not end on a whole line.
+std::vector<std::string> CrLfLines(const std::string& text);
 
 } // namespace testing_support

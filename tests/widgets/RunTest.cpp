@@ -42,15 +42,7 @@ void When(std::function<bool()> condition, std::function<void()> action) {
 }
 
 std::vector<std::string> LogLines(const std::string& path) {
-    const std::string text = ReadAll(path);
-    std::vector<std::string> lines;
-    std::size_t start = 0, end;
-    while ((end = text.find("\r\n", start)) != std::string::npos) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    EXPECT_EQ(start, text.size()) << "the log must end on a whole line";
-    return lines;
+    return testing_support::CrLfLines(ReadAll(path));
 }
 
 class RunTest : public ::testing::Test {
