@@ -20,6 +20,7 @@ std::optional<vexilo::LogColumns> LoadLogWithProgress(const std::string& path, Q
             progress = std::make_unique<QProgressDialog>(QStringLiteral("Загрузка журнала…"),
                                                          QStringLiteral("Отмена"), 0, kSteps, parent);
             progress->setObjectName(QStringLiteral("logProgress"));
+            progress->setWindowTitle(QStringLiteral("Загрузка журнала"));
             progress->setWindowModality(Qt::WindowModal);
             progress->setMinimumDuration(0);
         }

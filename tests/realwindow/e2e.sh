@@ -108,7 +108,48 @@ print(f"curve pixels: cleared {cleared:.0f}, reloaded {reloaded:.0f}")
 sys.exit(0 if reloaded > cleared + 50 else 1)
 PY
 
-# 3. Closing the window during a run: exit code 0, the log intact.
+# 3. A log of 3 000 000 lines: progress shows and moves while it loads, the
+#    charts show it, and the load adds at most 100 bytes a line at its peak.
+clear_charts
+huge="$work/huge.log"
+python3 - "$huge" <<'PY'
+import sys
+with open(sys.argv[1], "w", newline="") as out:
+    out.write("time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU\r\n---\r\n")
+    day = "13.12.2026 "
+    block = []
+    for i in range(3_000_000):
+        s = i // 25  # 40 ms apart
+        block.append(f"{day}{s // 3600 % 24:02d}:{s // 60 % 60:02d}:{s % 60:02d}\t\t{50000 + i % 9973}\t\t{60000}\t\t{i % 101}\r\n")
+        if len(block) == 100_000:
+            out.write("".join(block))
+            block = []
+    out.write("".join(block))
+PY
+echo 5 > "/proc/$app/clear_refs" # from now on VmHWM is the peak of the load
+rss_before=$(awk '/^VmRSS/ {print $2}' "/proc/$app/status")
+type_into_file_field "$huge"
+progress_shown() { xdotool search --name "Загрузка журнала" >/dev/null 2>&1; }
+for _ in $(seq 100); do progress_shown && break; sleep 0.1; done
+progress_shown || fail "no progress shown for a long load"
+shot loading-1
+sleep 0.7
+shot loading-2
+cmp -s "$artefacts/loading-1.png" "$artefacts/loading-2.png" && fail "the window did not repaint while loading"
+for _ in $(seq 120); do
+  progress_shown || break
+  sleep 0.5
+done
+kill -0 "$app" || fail "the program died loading a long log"
+sleep 0.5
+shot huge
+peak=$(awk '/^VmHWM/ {print $2}' "/proc/$app/status")
+per_line=$(( (peak - rss_before) * 1024 / 3000000 ))
+[ "$per_line" -le 100 ] || fail "the load added $per_line bytes a line at its peak"
+echo "3M-line log: progress shown and moving, $per_line bytes a line at the peak"
+
+# 4. Closing the window during a run: exit code 0, the log intact.
+type_into_file_field "$log"
 set_interval 50
 before=$(data_lines "$log")
 start_stop
@@ -122,7 +163,7 @@ after=$(data_lines "$log")
 tail -c 2 "$log" | od -c | grep -q '\\r  \\n' || fail "the log does not end on a whole line"
 echo "close during a run: exit 0, $((after - before)) more samples, log ends on a whole line"
 
-# 4. kill -9 during a run at 10 ms: only whole lines, one per sample.
+# 5. kill -9 during a run at 10 ms: only whole lines, one per sample.
 start_program
 killed="$work/killed.log"
 choose_child
