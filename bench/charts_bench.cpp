@@ -66,6 +66,15 @@ void BM_RenderMemoryChart(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderMemoryChart)->Arg(100)->Arg(1000000)->Arg(3000000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+void BM_RenderMemoryChart3D(benchmark::State& state) {
+    Charts charts(state.range(0));
+    charts.memory.SetView3D(true);
+    for (auto _ : state)
+        charts.memory.replot(QCustomPlot::rpImmediateRefresh);
+    state.SetLabel("2 series x " + std::to_string(state.range(0)) + ", 3D");
+}
+BENCHMARK(BM_RenderMemoryChart3D)->Arg(1000000)->Arg(3000000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 void BM_RenderCpuChart(benchmark::State& state) {
     Charts charts(state.range(0));
     charts.cpu.show();

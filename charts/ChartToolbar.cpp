@@ -103,10 +103,11 @@ ChartToolbar::ChartToolbar(QWidget* parent)
     modes_->setExclusive(true);
     buttons_[Normal]->setChecked(true);
     buttons_[View3D]->setCheckable(true);
-    // The 3D view is not built yet: its buttons stay, but cannot be used.
-    for (Button view : {Rotate, Depth, View3D})
-        buttons_[view]->setEnabled(false);
     connect(modes_, &QButtonGroup::idClicked, this, &ChartToolbar::ModeChosen);
+    connect(buttons_[View3D], &QToolButton::toggled, this, [this](bool on) {
+        if (chart_)
+            chart_->SetView3D(on);
+    });
     connect(buttons_[Print], &QToolButton::clicked, this, &ChartToolbar::PrintClicked);
     connect(buttons_[Copy], &QToolButton::clicked, this, [this] {
         if (chart_)
@@ -130,6 +131,10 @@ void ChartToolbar::AddButton(Button which, const QString& name, const QString& g
 void ChartToolbar::SetChart(TimeChart* chart) {
     chart_ = chart;
     connect(chart_, &TimeChart::dragValues, values_, &QLabel::setText);
+    connect(chart_, &TimeChart::view3DChanged, buttons_[View3D], [this](bool on) {
+        const QSignalBlocker quiet(buttons_[View3D]);
+        buttons_[View3D]->setChecked(on);
+    });
 }
 
 void ChartToolbar::ModeChosen(int id) {
@@ -139,6 +144,8 @@ void ChartToolbar::ModeChosen(int id) {
     switch (id) {
     case Move: chart_->SetMouseMode(TimeChart::MouseMode::Move); break;
     case Zoom: chart_->SetMouseMode(TimeChart::MouseMode::Zoom); break;
+    case Rotate: chart_->SetMouseMode(TimeChart::MouseMode::Rotate); break;
+    case Depth: chart_->SetMouseMode(TimeChart::MouseMode::Depth); break;
     default: chart_->SetMouseMode(TimeChart::MouseMode::Normal); break;
     }
 }

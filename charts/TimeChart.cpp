@@ -4,6 +4,8 @@
 #include "ChartTime.h"
 #include "LineSeries.h"
 #include "PageNavigator.h"
+#include "RibbonGraph.h"
+#include "Walls3D.h"
 
 #include <algorithm>
 #include <utility>
@@ -85,6 +87,7 @@ TimeChart::TimeChart(QWidget* parent)
             [this](QCPLegend*, QCPAbstractLegendItem* item, QMouseEvent*) { ToggleSeries(item); });
     connect(this, &QCustomPlot::afterReplot, this, &TimeChart::PlaceNavigator);
     SetMouseMode(MouseMode::Normal);
+    new Walls3D(this, &view3D_); // owned by the chart, as its layerables are
 }
 
 TimeChart::~TimeChart() = default;
@@ -121,7 +124,7 @@ void TimeChart::SetUpLook() {
 }
 
 LineSeries* TimeChart::AddLineSeries(const QString& title, const QPen& pen, bool active) {
-    QCPGraph* graph = addGraph();
+    auto* graph = new RibbonGraph(xAxis, yAxis, &view3D_); // registers itself with the chart
     graph->setName(title);
     graph->setPen(pen);
     graph->setLineStyle(QCPGraph::lsLine);
@@ -164,6 +167,41 @@ void TimeChart::SeriesChanged() {
     navigator_->Show(paging_.Page(), paging_.PageCount());
     if (followsData_)
         FitAxes();
+    View3DChanged();
+}
+
+void TimeChart::SetView3D(bool enabled) {
+    if (enabled == view3D_.enabled)
+        return;
+    if (enabled) {
+        flatMargins_ = axisRect()->minimumMargins();
+        flatBackground_ = axisRect()->background();
+        axisRect()->setBackground(QPixmap());
+    } else {
+        axisRect()->setMinimumMargins(flatMargins_);
+        axisRect()->setBackground(flatBackground_, true, Qt::IgnoreAspectRatio);
+    }
+    view3D_.enabled = enabled;
+    View3DChanged();
+    emit view3DChanged(enabled);
+}
+
+void TimeChart::View3DChanged() {
+    // Shown series take the depth in equal slots, the first at the front.
+    std::vector<RibbonGraph*> shown;
+    for (const auto& series : series_)
+        if (series->Active())
+            shown.push_back(static_cast<RibbonGraph*>(series->graph()));
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        shown[i]->SetSlot(static_cast<double>(i) / static_cast<double>(shown.size()),
+                          static_cast<double>(i + 1) / static_cast<double>(shown.size()));
+    if (view3D_.enabled) {
+        // Room above and to the right for the back of the plot. The depth is
+        // taken from the chart's width, which the data does not change.
+        const double width = viewport().width();
+        axisRect()->setMinimumMargins(flatMargins_ + QMargins(0, qCeil(-view3D_.OffsetY(width)),
+                                                              qCeil(view3D_.OffsetX(width)), 0));
+    }
     RequestReplot();
 }
 
@@ -231,6 +269,8 @@ void TimeChart::SetRanges(const QCPRange& keys, const QCPRange& values) {
 
 void TimeChart::SetMouseMode(MouseMode mode) {
     mouseMode_ = mode;
+    if (mode == MouseMode::Rotate || mode == MouseMode::Depth)
+        SetView3D(true);
     // The wheel zooms in every mode.
     setInteractions(mode == MouseMode::Move ? QCP::iRangeDrag | QCP::iRangeZoom : QCP::iRangeZoom);
     setSelectionRectMode(mode == MouseMode::Zoom ? QCP::srmZoom : QCP::srmNone);
@@ -250,7 +290,23 @@ void TimeChart::resizeEvent(QResizeEvent* event) {
     PlaceNavigator();
 }
 
+void TimeChart::mousePressEvent(QMouseEvent* event) {
+    dragFrom_ = event->position();
+    QCustomPlot::mousePressEvent(event);
+}
+
 void TimeChart::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton &&
+        (mouseMode_ == MouseMode::Rotate || mouseMode_ == MouseMode::Depth)) {
+        const QPointF moved = event->position() - dragFrom_;
+        dragFrom_ = event->position();
+        // Half a degree, or half a percent, per pixel dragged.
+        if (mouseMode_ == MouseMode::Rotate)
+            view3D_.Turn(moved.x() / 2, -moved.y() / 2);
+        else
+            view3D_.SetDepth(view3D_.depthPercent - static_cast<int>(moved.y() / 2));
+        View3DChanged();
+    }
     if (event->buttons() != Qt::NoButton) {
         const QPointF at = event->position();
         const QDateTime time = QDateTime::fromMSecsSinceEpoch(

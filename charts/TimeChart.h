@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Paging.h"
+#include "View3D.h"
 
 #include <qcustomplot.h>
 
@@ -17,7 +18,7 @@ class PageNavigator;
 class TimeChart : public QCustomPlot {
     Q_OBJECT
 public:
-    enum class MouseMode { Normal, Move, Zoom };
+    enum class MouseMode { Normal, Move, Zoom, Rotate, Depth };
 
     explicit TimeChart(QWidget* parent = nullptr);
     ~TimeChart() override;
@@ -35,19 +36,25 @@ public:
     void AutoAxis();
     bool FollowsData() const { return followsData_; }
 
+    // Rotate and Depth drag the 3D view, and switch it on.
     void SetMouseMode(MouseMode mode);
     MouseMode mouseMode() const { return mouseMode_; }
 
     // Called by the series whenever their points or visibility change.
     void SeriesChanged();
 
+    void SetView3D(bool enabled);
+    const View3D& view3D() const { return view3D_; }
+
 signals:
+    void view3DChanged(bool enabled);
     // The X/Y under the mouse while the user drags on the plot.
     void dragValues(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
@@ -58,6 +65,7 @@ private:
     void PlaceNavigator();
     void RequestReplot();
     void ToggleSeries(QCPAbstractLegendItem* item);
+    void View3DChanged(); // margins for the depth, slots, a redraw
 
     std::vector<std::unique_ptr<LineSeries>> series_;
     Paging paging_;
@@ -66,6 +74,10 @@ private:
     bool followsData_ = true;
     bool settingRange_ = false;
     bool replotWhenShown_ = false;
+    View3D view3D_;
+    QMargins flatMargins_;      // the plot's margins in 2D
+    QPixmap flatBackground_;    // the plot's background in 2D; the back wall replaces it in 3D
+    QPointF dragFrom_;
     QTimer* replotTimer_;
     QElapsedTimer sinceReplot_;
 };
