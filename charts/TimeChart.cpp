@@ -164,10 +164,15 @@ void TimeChart::SeriesChanged() {
         paging_.Reset();
     paging_.SetCount(count);
     navigator_->setVisible(paging_.Enabled());
-    navigator_->Show(paging_.Page(), paging_.PageCount());
+    if (paging_.Enabled())
+        navigator_->Show(paging_.Page(), paging_.PageCount());
     if (followsData_)
         FitAxes();
-    View3DChanged();
+    // This runs for every point a run adds: the 3D bookkeeping only in 3D.
+    if (view3D_.enabled)
+        View3DChanged();
+    else
+        RequestReplot();
 }
 
 void TimeChart::SetView3D(bool enabled) {
