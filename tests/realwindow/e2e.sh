@@ -145,7 +145,11 @@ sleep 0.5
 shot huge
 peak=$(awk '/^VmHWM/ {print $2}' "/proc/$app/status")
 per_line=$(( (peak - rss_before) * 1024 / 3000000 ))
-[ "$per_line" -le 100 ] || fail "the load added $per_line bytes a line at its peak"
+if [ "${VEXILO_SANITIZED:-0}" = 1 ]; then
+  echo "(sanitizer build: the memory bound is not checked)"
+else
+  [ "$per_line" -le 100 ] || fail "the load added $per_line bytes a line at its peak"
+fi
 echo "3M-line log: progress shown and moving, $per_line bytes a line at the peak"
 
 # 4. Closing the window during a run: exit code 0, the log intact.

@@ -124,7 +124,7 @@ TEST_F(RunTest, StartsThatDoNotRun) {
              std::filesystem::create_directory(d.File("folder.log"));
              return d.File("folder.log");
          },
-         true, [](const std::string& p) { return QStringLiteral("Cannot create file ") + QString::fromStdString(p); }},
+         true, [](const std::string& p) -> QString { return QStringLiteral("Cannot create file ") + QString::fromStdString(p); }},
     };
     testing_support::Child child;
     for (const Case& c : cases) {
