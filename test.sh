@@ -3,6 +3,8 @@
 # non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
+windows=1
+[ "${1:-}" = "--no-windows" ] && windows=0 # quick local runs only; CI runs everything
 scripts/deps.sh
 scripts/locales.sh
 preset=${VEXILO_TEST_PRESET:-dev}
@@ -10,6 +12,8 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 # Widget tests set QT_QPA_PLATFORM=offscreen themselves; the real-window
 # tests run the program under xvfb-run.
+# The Windows platform layer, cross-built and tested under Wine.
+[ "$windows" -eq 0 ] || scripts/windows.sh
 # A bounded fuzzing run of the log reader (about a minute).
 scripts/fuzz.sh 20
 # The Debian package: built, installed here and started in a real window.

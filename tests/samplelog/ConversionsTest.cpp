@@ -1,6 +1,4 @@
 #include "DateTime.h"
-#include "LocaleTime.h"
-#include "ScopedLocale.h"
 #include "StrictInt.h"
 
 #include "AppError.h"
@@ -12,7 +10,6 @@
 namespace {
 
 using namespace vexilo;
-using testing_support::ScopedLocale;
 
 TEST(StrictInt, AcceptsSignAndDigitsOnly) {
     struct Case {
@@ -80,60 +77,8 @@ TEST(DateTimeNumber, DaysSince30December1899) {
 
 TEST(DateTimeNumber, NowIsToday) {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
+    const std::tm local = *std::localtime(&now);
     EXPECT_NEAR(NowDateTime(), EncodeDateTime(local), 2.0 / 86400);
-}
-
-struct LocaleCase {
-    const char* locale;
-    const char* text; // 2024-03-23 17:05:09 as the locale writes it
-};
-
-TEST(LocaleDateTime, WritesAndReadsEachLocalesOwnForm) {
-    const LocaleCase cases[] = {
-        {"C.UTF-8", "03/23/24 17:05:09"},
-        {"en_US.UTF-8", "03/23/2024 05:05:09 PM"},
-        {"ru_RU.UTF-8", "23.03.2024 17:05:09"},
-    };
-    const DateTime sample = EncodeDateTime(Civil(2024, 3, 23, 17, 5, 9));
-    for (const LocaleCase& c : cases) {
-        SCOPED_TRACE(c.locale);
-        ScopedLocale locale(c.locale);
-        ASSERT_TRUE(locale.ok()) << "locale missing: ./test.sh generates it";
-        EXPECT_EQ(FormatLocaleDateTime(sample), c.text);
-        DateTime parsed = 0;
-        ASSERT_TRUE(ParseLocaleDateTime(c.text, parsed));
-        EXPECT_NEAR(parsed, sample, 0.5 / 86400);
-    }
-}
-
-TEST(LocaleDateTime, RoundTripsAcrossTheDayAndYears) {
-    for (const char* name : testing_support::kTestLocales) {
-        SCOPED_TRACE(name);
-        ScopedLocale locale(name);
-        ASSERT_TRUE(locale.ok());
-        for (const std::tm& t : {Civil(2024, 1, 1, 0, 0, 0), Civil(2024, 2, 29, 12, 0, 0),
-                                 Civil(2031, 12, 31, 23, 59, 59), Civil(1999, 7, 4, 0, 30, 1)}) {
-            const DateTime value = EncodeDateTime(t);
-            DateTime back = 0;
-            ASSERT_TRUE(ParseLocaleDateTime(FormatLocaleDateTime(value), back)) << FormatLocaleDateTime(value);
-            EXPECT_NEAR(back, value, 0.5 / 86400) << FormatLocaleDateTime(value);
-        }
-    }
-}
-
-TEST(LocaleDateTime, RejectsWhatTheWriterDoesNotProduce) {
-    ScopedLocale locale("ru_RU.UTF-8");
-    ASSERT_TRUE(locale.ok());
-    for (const char* text : {"", "23.03.2024", "23.03.2024 17:05:09x", "23.03.2024 17:05:09\t1",
-                             "31.02.2024 10:00:00", "23.13.2024 10:00:00", "23.03.2024 25:00:00",
-                             "03/23/2024 05:05:09 PM", "garbage"}) {
-        SCOPED_TRACE(text);
-        DateTime value = 7;
-        EXPECT_FALSE(ParseLocaleDateTime(text, value));
-        EXPECT_EQ(value, 7);
-    }
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 
 namespace testing_support {
@@ -15,14 +13,15 @@ public:
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
-    pid_t pid() const { return pid_; }
+    long pid() const { return pid_; }
     // Kills and reaps the child; afterwards its pid names no process.
     void Kill();
 
-    static constexpr const char* kName = "vexilo-memhog";
+    static const char* const kName; // the helper's name in the process list
 
 private:
-    pid_t pid_ = -1;
+    long pid_ = -1;
+    void* handle_ = nullptr; // the platform's handle of the child, where it has one
 };
 
 } // namespace testing_support

@@ -1,6 +1,6 @@
 #include "TempDir.h"
 
-#include <cstdlib>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -10,10 +10,14 @@
 namespace testing_support {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vexilo-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        const auto candidate = std::filesystem::temp_directory_path() / ("vexilo-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate))
+            path_ = candidate.string();
+    }
+    if (path_.empty())
+        throw std::runtime_error("no temporary folder");
 }
 
 TempDir::~TempDir() {

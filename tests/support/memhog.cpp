@@ -1,8 +1,10 @@
 // Test helper: touches the number of MiB given as its argument, says "ready"
-// on stdout, then sleeps until it is killed.
+// on standard output, then sleeps until it is killed.
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
+#include <thread>
 
 int main(int argc, char** argv) {
     const std::size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 0;
@@ -11,7 +13,8 @@ int main(int argc, char** argv) {
         std::memset(block, 1, mib << 20); // resident only once touched
         asm volatile("" : : "r"(block) : "memory");
     }
-    (void)!::write(STDOUT_FILENO, "ready\n", 6);
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
     for (;;)
-        ::pause();
+        std::this_thread::sleep_for(std::chrono::hours(1));
 }

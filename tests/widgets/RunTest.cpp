@@ -49,7 +49,7 @@ class RunTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(locale_.ok()); }
 
-    void Choose(pid_t pid) {
+    void Choose(long pid) {
         form.UpdatePListButton->click();
         const int index = form.ProcessesBox->findText(QString::number(pid) + QStringLiteral(" | "),
                                                       Qt::MatchStartsWith);
@@ -162,7 +162,7 @@ TEST_F(RunTest, ContinuesAnExistingLogByteExact) {
 
 TEST_F(RunTest, WatchedProcessEndingEndsTheRun) {
     auto child = std::make_unique<testing_support::Child>();
-    const pid_t pid = child->pid();
+    const long pid = child->pid();
     Choose(pid);
     const std::string path = dir.File("ends.log");
     SetLog(path);

@@ -11,6 +11,8 @@ extern char** environ;
 
 namespace testing_support {
 
+const char* const Child::kName = "vexilo-memhog";
+
 Child::Child(std::size_t touchMiB) {
     int ready[2];
     if (::pipe(ready) != 0)
@@ -22,7 +24,9 @@ Child::Child(std::size_t touchMiB) {
     std::string program = VEXILO_MEMHOG_PATH;
     std::string size = std::to_string(touchMiB);
     char* argv[] = {program.data(), size.data(), nullptr};
-    const int error = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
+    pid_t pid = -1;
+    const int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    pid_ = pid;
     posix_spawn_file_actions_destroy(&actions);
     ::close(ready[1]);
     char line[8] = {};
@@ -39,8 +43,8 @@ Child::~Child() {
 void Child::Kill() {
     if (pid_ <= 0)
         return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
+    ::kill(static_cast<pid_t>(pid_), SIGKILL);
+    ::waitpid(static_cast<pid_t>(pid_), nullptr, 0);
     pid_ = -1;
 }
 

@@ -1,0 +1,47 @@
+#include "CpuLoad.h"
+#include "ProcessMemory.h"
+
+#include <windows.h>
+// windows.h first: the process-status header builds on its types.
+#include <psapi.h>
+
+namespace vexilo {
+namespace {
+
+// The rights to query a process's information and to read its memory.
+constexpr DWORD kQueryAndRead = PROCESS_QUERY_INFORMATION | PROCESS_VM_READ; // 0x0410
+
+std::uint64_t Ticks(const FILETIME& time) {
+    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+} // namespace
+
+bool QueryProcessMemory(std::uint32_t processId, ProcessMemoryCounters& counters) {
+    const HANDLE process = ::OpenProcess(kQueryAndRead, FALSE, processId);
+    if (!process)
+        return false;
+    PROCESS_MEMORY_COUNTERS info{};
+    info.cb = sizeof info;
+    // kernel32's own copy of GetProcessMemoryInfo: no psapi.dll needed.
+    const bool read = ::K32GetProcessMemoryInfo(process, &info, sizeof info);
+    ::CloseHandle(process);
+    if (!read)
+        return false;
+    counters.workingSetBytes = info.WorkingSetSize;
+    counters.peakWorkingSetBytes = info.PeakWorkingSetSize;
+    return true;
+}
+
+bool ReadCpuTimes(CpuTimes& times) {
+    // 100-ns units since boot over all processors; kernel time counts idle in.
+    FILETIME idle, kernel, user;
+    if (!::GetSystemTimes(&idle, &kernel, &user))
+        return false;
+    times.idle = Ticks(idle);
+    times.kernel = Ticks(kernel);
+    times.user = Ticks(user);
+    return true;
+}
+
+} // namespace vexilo
