@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+// windows.h first: the tool-help header builds on its types.
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,6 +27,10 @@
 namespace {
 
 using namespace vexilo;
+
+// The record whose size the snapshot walk must announce: 304 bytes on 64-bit
+// builds (the 32-bit record has 296).
+static_assert(sizeof(void*) != 8 || sizeof(PROCESSENTRY32) == 304);
 
 TEST(WindowsProcesses, ListHoldsThisTestAndAChild) {
     testing_support::Child child;
