@@ -282,3 +282,38 @@ TEST(Charts, SaveCopyAndPrint) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Charts, TimeLabelsNeverOverlapFromTenSecondsToAWeek) {
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const double spans[] = {10, 60, 600, 3600, 6 * 3600, 86400, 3 * 86400, 7 * 86400}; // seconds
+    for (const double span : spans) {
+        SCOPED_TRACE(testing::Message() << span << " s");
+        form.Series1->Clear();
+        form.Series1->AddXY(46000.0, 1);
+        form.Series1->AddXY(46000.0 + span / 86400, 2);
+        form.Chart1->replot();
+        QCPAxis* axis = form.Chart1->xAxis;
+        const QVector<double> ticks = axis->tickVector();
+        const QVector<QString> labels = axis->tickVectorLabels();
+        ASSERT_GE(ticks.size(), 2);
+        const QFontMetrics metrics(axis->tickLabelFont());
+        double previousRight = -1e9;
+        QString previous;
+        for (qsizetype i = 0; i < ticks.size(); ++i) {
+            const double centre = axis->coordToPixel(ticks[i]);
+            if (centre < axis->axisRect()->left() || centre > axis->axisRect()->right())
+                continue;
+            const double half = metrics.boundingRect(QRect(), Qt::AlignCenter, labels[i]).width() / 2.0;
+            EXPECT_LT(previousRight, centre - half) << previous.toStdString() << " | " << labels[i].toStdString();
+            EXPECT_NE(labels[i], previous) << "two ticks with the same label";
+            previousRight = centre + half;
+            previous = labels[i];
+        }
+    }
+}
+
+} // namespace
