@@ -7,11 +7,10 @@
 
 #include <QApplication>
 #include <QWheelEvent>
-#include "ProcStatus.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <malloc.h>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -137,7 +136,13 @@ BENCHMARK(BM_AxisReset)->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_MemoryPerSample(benchmark::State& state) {
     constexpr long kSamples = 1000000;
     for (auto _ : state) {
-        const long before = StatusKiB("VmRSS:");
+        // Bytes allocated (heap and mapped blocks): resident size would miss
+        // memory that earlier benchmarks freed and this one reuses.
+        const auto allocated = [] {
+            const struct mallinfo2 info = mallinfo2();
+            return static_cast<double>(info.uordblks + info.hblkhd);
+        };
+        const double before = allocated();
         auto charts = std::make_unique<Charts>(0);
         // Point by point, as a run adds them.
         for (long i = 0; i < kSamples; ++i) {
@@ -146,8 +151,8 @@ void BM_MemoryPerSample(benchmark::State& state) {
             charts->peak->graph()->addData(ChartKey(x), 2);
             charts->load->graph()->addData(ChartKey(x), 3);
         }
-        const long after = StatusKiB("VmRSS:");
-        state.counters["bytes_per_sample"] = static_cast<double>(after - before) * 1024.0 / kSamples;
+        const double after = allocated();
+        state.counters["bytes_per_sample"] = (after - before) / kSamples;
     }
 }
 BENCHMARK(BM_MemoryPerSample)->Unit(benchmark::kMillisecond)->Iterations(1);
