@@ -32,9 +32,10 @@ void LineSeries::Clear() {
 void LineSeries::SetPoints(const std::vector<double>& keys, const std::vector<double>& values, bool sorted) {
     const std::size_t count = std::min(keys.size(), values.size());
     {
-        QVector<QCPGraphData> points(static_cast<qsizetype>(count));
+        QVector<QCPGraphData> points;
+        points.reserve(static_cast<qsizetype>(count));
         for (std::size_t i = 0; i < count; ++i)
-            points[static_cast<qsizetype>(i)] = QCPGraphData(keys[i], values[i]);
+            points.emplace_back(keys[i], values[i]);
         graph_->data()->clear(); // the old points go before the copy is made
         graph_->data()->set(points, sorted);
     }
