@@ -21,10 +21,10 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The child to watch: touches 48 MiB and sleeps.
-exec 3< <("$memhog" 48)
-read -r ready <&3
-child=$(pgrep -n -f "$memhog 48")
+exec 3< <(exec "$memhog" 48)
+child=$! # the helper itself: the substitution execs it
 pids+=("$child")
+read -r ready <&3
 [ "$ready" = ready ] || fail "helper did not start"
 
 start_program() {
