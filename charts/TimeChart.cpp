@@ -137,9 +137,8 @@ LineSeries* TimeChart::AddLineSeries(const QString& title, const QPen& pen, bool
 
 void TimeChart::SetMaxPointsPerPage(std::size_t points) {
     paging_.SetPointsPerPage(points);
+    followsData_ = true; // the new page, or all points, scaled to fit
     SeriesChanged();
-    followsData_ = true;
-    FitAxes();
 }
 
 void TimeChart::SetPage(std::size_t page) {

@@ -26,6 +26,16 @@ private:
     int fd_;
 };
 
+// Opens path and reads its status; -1 (nothing left open) on any failure.
+int OpenAndStat(const std::string& path, int flags, struct stat& info) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd >= 0 && ::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 PathKind ProbePath(const std::string& path) {
@@ -36,9 +46,9 @@ PathKind ProbePath(const std::string& path) {
 }
 
 FileTail ReadFileTail(const std::string& path) {
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0)
+    const Descriptor fd(OpenAndStat(path, O_RDONLY, info));
+    if (fd.get() < 0)
         throw CannotOpenFile(path);
     FileTail tail;
     tail.size = static_cast<std::uint64_t>(info.st_size);
@@ -53,13 +63,10 @@ FileTail ReadFileTail(const std::string& path) {
 }
 
 InputFile::InputFile(const std::string& path) : path_(path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0) {
-        if (fd >= 0)
-            ::close(fd);
+    const int fd = OpenAndStat(path, O_RDONLY, info);
+    if (fd < 0)
         throw CannotOpenFile(path);
-    }
     handle_ = fd;
     size_ = static_cast<std::uint64_t>(info.st_size);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -80,13 +87,10 @@ std::size_t InputFile::Read(char* buffer, std::size_t capacity) {
 }
 
 AppendFile::AppendFile(const std::string& path) : path_(path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0) {
-        if (fd >= 0)
-            ::close(fd);
+    const int fd = OpenAndStat(path, O_WRONLY | O_CREAT | O_APPEND, info);
+    if (fd < 0)
         throw CannotCreateFile(path);
-    }
     handle_ = fd;
     identity_[0] = info.st_dev;
     identity_[1] = info.st_ino;
