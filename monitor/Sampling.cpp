@@ -3,7 +3,6 @@
 #include "CpuLoad.h"
 #include "ProcessMemory.h"
 
-
 namespace vexilo {
 
 std::optional<ProcessReading> TakeReading(std::uint32_t processId) {
