@@ -3,6 +3,7 @@
 // and parsed.
 #include "CpuLoad.h"
 #include "LogLine.h"
+#include "LogReader.h"
 #include "LogWriter.h"
 #include "ProcessMemory.h"
 
@@ -76,6 +77,25 @@ void BM_ParseDataLine(benchmark::State& state) {
         benchmark::DoNotOptimize(vexilo::ParseDataLine(line));
 }
 BENCHMARK(BM_ParseDataLine);
+
+// A log's text parsed in memory on one thread, per line: samples 40 ms apart
+// (25 lines share each time text) and 1 s apart (every time text differs).
+void BM_ParseLogText(benchmark::State& state) {
+    const double step = static_cast<double>(state.range(0)) / 1000 / 86400;
+    std::string text = vexilo::LogHeader();
+    constexpr int kLines = 100000;
+    for (int i = 0; i < kLines; ++i)
+        text += vexilo::FormatDataLine({46000.25 + i * step, 50000 + i % 997, 51000, i % 101});
+    for (auto _ : state) {
+        vexilo::LogParser parser;
+        parser.Feed(text);
+        parser.Finish();
+        if (parser.columns().size() != kLines)
+            state.SkipWithError("lines lost");
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_ParseLogText)->Arg(40)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

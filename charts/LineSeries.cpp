@@ -32,10 +32,12 @@ void LineSeries::Clear() {
 void LineSeries::SetPoints(const std::vector<double>& keys, const std::vector<double>& values, bool sorted) {
     const std::size_t count = std::min(keys.size(), values.size());
     {
-        QVector<QCPGraphData> points;
-        points.reserve(static_cast<qsizetype>(count));
+        // Filled from one copy, then written in place: the library's
+        // constructor is out of line, a call per point on millions of points.
+        QVector<QCPGraphData> points(static_cast<qsizetype>(count), QCPGraphData(0, 0));
+        QCPGraphData* point = points.data();
         for (std::size_t i = 0; i < count; ++i)
-            points.emplace_back(keys[i], values[i]);
+            point[i].key = keys[i], point[i].value = values[i];
         graph_->data()->clear(); // the old points go before the copy is made
         graph_->data()->set(points, sorted);
     }

@@ -13,14 +13,44 @@ namespace vexilo {
 // position of the tab that ends the field; 0 or a position past the end
 // leaves the line as it is. The field, its tab and up to 99 more tabs go, so
 // one call eats a run of up to 100 tabs: "\t\t" and the header's runs alike.
-void SkipField(std::string_view& line, std::size_t position);
+inline void SkipField(std::string_view& line, std::size_t position) {
+    constexpr std::size_t kMaxExtraTabs = 99;
+    if (position == 0 || position > line.size())
+        return;
+    line.remove_prefix(position);
+    for (std::size_t i = 0; i < kMaxExtraTabs && !line.empty() && line.front() == '\t'; ++i)
+        line.remove_prefix(1);
+}
 
 struct DataLineFields {
     std::string_view time, curr, peak, load;
 };
 
+namespace detail {
+inline std::string_view TakeField(std::string_view& line) {
+    // Fields are a few characters long: a plain loop beats a call to memchr.
+    std::size_t position = 0;
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '\t') {
+            position = i + 1;
+            break;
+        }
+    const std::string_view field = position > 1 ? line.substr(0, position - 1) : std::string_view();
+    SkipField(line, position);
+    return field;
+}
+} // namespace detail
+
 // time, curr and peak are each the text up to the first tab; load is the rest.
-DataLineFields SplitDataLine(std::string_view line);
+// Inline: it runs for each of the millions of lines a log can hold.
+inline DataLineFields SplitDataLine(std::string_view line) {
+    DataLineFields fields;
+    fields.time = detail::TakeField(line);
+    fields.curr = detail::TakeField(line);
+    fields.peak = detail::TakeField(line);
+    fields.load = line;
+    return fields;
+}
 
 // The sample a data line (without its line end) holds, or nothing when curr
 // or peak is 0 or does not convert, or the time has no date. A load that

@@ -51,13 +51,22 @@ void LogParser::Line(std::string_view line) {
     if (++lineNumber_ <= kHeaderLines)
         return;
     const std::optional<Sample> sample =
-        ParseDataLine(line, [this](std::string_view text, DateTime& time) { return timeParser_.Parse(text, time); });
+        ParseDataLine(line, [this](std::string_view text, DateTime& time) { return ReadTime(text, time); });
     if (!sample)
         return;
     columns_.time.push_back(sample->time);
     columns_.curr.push_back(static_cast<double>(sample->curr));
     columns_.peak.push_back(static_cast<double>(sample->peak));
     columns_.load.push_back(static_cast<double>(sample->load));
+}
+
+bool LogParser::ReadTime(std::string_view text, DateTime& value) {
+    if (text != lastTimeText_) {
+        lastTimeValid_ = timeParser_.Parse(text, lastTime_);
+        lastTimeText_.assign(text);
+    }
+    value = lastTime_;
+    return lastTimeValid_;
 }
 
 LogFileReader::LogFileReader(const std::string& path) : file_(path), buffer_(new char[kStepBytes]) {

@@ -36,8 +36,14 @@ public:
 
 private:
     void Line(std::string_view line);
+    bool ReadTime(std::string_view text, DateTime& value);
 
     LocaleTimeParser timeParser_;
+    // Lines logged less than a second apart share their time text: the last
+    // one read is kept with its result.
+    std::string lastTimeText_;
+    DateTime lastTime_ = 0;
+    bool lastTimeValid_ = false;
     LineSplitter splitter_;
     LogColumns columns_;
     std::uint64_t lineNumber_;

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "LineSplitter.h"
+#include "LocaleTime.h"
 #include "LogWriter.h"
 #include "ScopedLocale.h"
 #include "TempDir.h"
@@ -71,6 +72,25 @@ TEST(LogParser, SkipsTwoLinesWhateverTheyHold) {
     EXPECT_EQ(columns.peak[1], 5480);
     EXPECT_EQ(columns.load[1], 12);
     EXPECT_EQ(WholeDays(columns.time[1]), 45374);
+}
+
+TEST(LogParser, RepeatedTimeTextsReadAlikeValidOrNot) {
+    // Lines logged within one second share their time text; a bad time text
+    // repeated must stay bad, and the next good one must be read anew.
+    ScopedLocale locale("ru_RU.UTF-8");
+    ASSERT_TRUE(locale.ok());
+    const std::string first = "23.03.2024 17:05:09\t\t1\t\t2\t\t3\n";
+    const std::string bad = "23.03.2024 25:05:09\t\t1\t\t2\t\t3\n";
+    const std::string second = "23.03.2024 17:05:10\t\t1\t\t2\t\t3\n";
+    const std::string noTime = "\t\t1\t\t2\t\t3\n";
+    const LogColumns columns =
+        Parse("h\n-\n" + noTime + first + first + bad + bad + first + noTime + second + second);
+    ASSERT_EQ(columns.size(), 5u);
+    DateTime expected[2] = {};
+    ASSERT_TRUE(ParseLocaleDateTime("23.03.2024 17:05:09", expected[0]));
+    ASSERT_TRUE(ParseLocaleDateTime("23.03.2024 17:05:10", expected[1]));
+    const std::vector<double> times = {expected[0], expected[0], expected[0], expected[1], expected[1]};
+    EXPECT_EQ(columns.time, times);
 }
 
 TEST(LogParser, HostileContentNeitherCrashesNorHangs) {
