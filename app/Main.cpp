@@ -193,12 +193,9 @@ void TForm1::fneChange() {
     std::optional<vexilo::LogColumns> log = LoadLogWithProgress(path, this);
     if (!log)
         return; // cancelled: the charts keep what they showed
-    std::vector<double>& keys = log->time;
-    for (double& time : keys)
-        time = ChartKey(time);
-    const bool sorted = std::is_sorted(keys.begin(), keys.end());
-    // Each column goes as soon as its series has it, to keep the peak low.
-    Series1->SetPoints(keys, std::exchange(log->curr, {}), sorted);
-    Series2->SetPoints(keys, std::exchange(log->peak, {}), sorted);
-    LineSeries3->SetPoints(keys, std::exchange(log->load, {}), sorted);
+    std::vector<SeriesColumn> columns;
+    columns.push_back({Series1, std::move(log->curr)});
+    columns.push_back({Series2, std::move(log->peak)});
+    columns.push_back({LineSeries3, std::move(log->load)});
+    SetSeriesFromLog(std::move(log->time), std::move(columns));
 }

@@ -55,12 +55,11 @@ int Load(const char* path, int argc, char** argv) {
 
     vexilo::LogColumns log = vexilo::ReadLogFile(path);
     const std::chrono::duration<double> parsing = std::chrono::steady_clock::now() - start;
-    for (double& time : log.time)
-        time = ChartKey(time);
-    const bool sorted = std::is_sorted(log.time.begin(), log.time.end());
-    curr->SetPoints(log.time, std::exchange(log.curr, {}), sorted);
-    peak->SetPoints(log.time, std::exchange(log.peak, {}), sorted);
-    load->SetPoints(log.time, std::exchange(log.load, {}), sorted);
+    std::vector<SeriesColumn> columns;
+    columns.push_back({curr, std::move(log.curr)});
+    columns.push_back({peak, std::move(log.peak)});
+    columns.push_back({load, std::move(log.load)});
+    SetSeriesFromLog(std::move(log.time), std::move(columns));
 
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     const long peakKiB = StatusKiB("VmHWM:");

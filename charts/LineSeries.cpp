@@ -6,6 +6,9 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <utility>
 
 LineSeries::LineSeries(TimeChart* chart, QCPGraph* graph) : chart_(chart), graph_(graph) {}
 
@@ -29,24 +32,57 @@ void LineSeries::Clear() {
     chart_->SeriesChanged();
 }
 
-void LineSeries::SetPoints(const std::vector<double>& keys, const std::vector<double>& values, bool sorted) {
+SeriesPoints MakeSeriesPoints(const std::vector<double>& keys, const std::vector<double>& values) {
     const std::size_t count = std::min(keys.size(), values.size());
-    {
-        // Filled from one copy, then written in place: the library's
-        // constructor is out of line, a call per point on millions of points.
-        QVector<QCPGraphData> points(static_cast<qsizetype>(count), QCPGraphData(0, 0));
-        QCPGraphData* point = points.data();
-        for (std::size_t i = 0; i < count; ++i)
-            point[i].key = keys[i], point[i].value = values[i];
-        graph_->data()->clear(); // the old points go before the copy is made
-        graph_->data()->set(points, sorted);
-    }
+    SeriesPoints made;
+    // Filled from one copy, then written in place: the library's constructor
+    // is out of line, a call per point on millions of points.
+    made.points = QVector<QCPGraphData>(static_cast<qsizetype>(count), QCPGraphData(0, 0));
+    QCPGraphData* point = made.points.data();
+    for (std::size_t i = 0; i < count; ++i)
+        point[i].key = keys[i], point[i].value = values[i];
     if (count > 0) {
         const auto [low, high] = std::minmax_element(values.begin(), values.begin() + count);
-        minValue_ = *low;
-        maxValue_ = *high;
+        made.min = *low;
+        made.max = *high;
+    }
+    return made;
+}
+
+void LineSeries::SetPoints(const std::vector<double>& keys, const std::vector<double>& values, bool sorted) {
+    graph_->data()->clear(); // the old points go before the new ones are made
+    SetPoints(MakeSeriesPoints(keys, values), sorted);
+}
+
+void LineSeries::SetPoints(SeriesPoints&& points, bool sorted) {
+    const bool any = !points.points.isEmpty();
+    graph_->data()->set(std::exchange(points.points, {}), sorted);
+    if (any) {
+        minValue_ = points.min;
+        maxValue_ = points.max;
     }
     chart_->SeriesChanged();
+}
+
+void SetSeriesFromLog(std::vector<double> times, std::vector<SeriesColumn> columns) {
+    for (const SeriesColumn& column : columns)
+        column.series->Clear(); // the old points go before the new ones are made
+    for (double& time : times)
+        time = ChartKey(time);
+    const bool sorted = std::is_sorted(times.begin(), times.end());
+    std::vector<SeriesPoints> made(columns.size());
+    std::atomic<std::size_t> next{0};
+    auto build = [&] {
+        for (std::size_t i; (i = next++) < columns.size();) {
+            made[i] = MakeSeriesPoints(times, columns[i].values);
+            std::vector<double>().swap(columns[i].values);
+        }
+    };
+    std::thread helper(build);
+    build();
+    helper.join();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        columns[i].series->SetPoints(std::move(made[i]), sorted);
 }
 
 std::size_t LineSeries::Count() const {

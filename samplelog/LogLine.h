@@ -3,7 +3,10 @@
 #include "LogFormat.h"
 #include "StrictInt.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -27,14 +30,32 @@ struct DataLineFields {
 };
 
 namespace detail {
-inline std::string_view TakeField(std::string_view& line) {
-    // Fields are a few characters long: a plain loop beats a call to memchr.
-    std::size_t position = 0;
-    for (std::size_t i = 0; i < line.size(); ++i)
-        if (line[i] == '\t') {
-            position = i + 1;
-            break;
+// The first tab in text, or text.size(). Eight bytes at a time: the time
+// field alone is some twenty bytes, and every line of a log goes through here.
+inline std::size_t FindTab(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u, kTabs = kOnes * '\t';
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= text.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            word ^= kTabs; // a tab is now a zero byte
+            // The lowest flagged byte is the first zero byte; the borrow can
+            // only flag bytes above it.
+            const std::uint64_t zero = (word - kOnes) & ~word & kHighs;
+            if (zero)
+                return i + static_cast<std::size_t>(std::countr_zero(zero) / 8);
         }
+    }
+    for (; i < text.size(); ++i)
+        if (text[i] == '\t')
+            return i;
+    return text.size();
+}
+
+inline std::string_view TakeField(std::string_view& line) {
+    const std::size_t tab = FindTab(line);
+    const std::size_t position = tab == line.size() ? 0 : tab + 1;
     const std::string_view field = position > 1 ? line.substr(0, position - 1) : std::string_view();
     SkipField(line, position);
     return field;

@@ -23,6 +23,10 @@ TEST(StrictInt, AcceptsSignAndDigitsOnly) {
         {"1 ", std::nullopt}, {"1\r", std::nullopt}, {"0x10", std::nullopt}, {"$10", std::nullopt},
         {"+-1", std::nullopt}, {"-+1", std::nullopt}, {"--1", std::nullopt}, {"+", std::nullopt},
         {"-", std::nullopt}, {"1.5", std::nullopt}, {"١", std::nullopt},
+        // 18 digits take the short way, 19 and more the checked one.
+        {"999999999999999999", 999999999999999999}, {"-999999999999999999", -999999999999999999},
+        {"1000000000000000000", 1000000000000000000}, {"-9223372036854775809", std::nullopt},
+        {"00000000000000000000042", 42}, {"12345678901234567/", std::nullopt}, {"1:", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

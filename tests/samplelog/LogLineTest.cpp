@@ -49,6 +49,26 @@ TEST(DataLine, FieldsSplitAtTabRuns) {
     EXPECT_EQ(leadingTab.curr, "5");
 }
 
+TEST(DataLine, TabFoundAtEveryPlaceOfAWord) {
+    // The tab search reads eight bytes at a time: put the first tab at every
+    // place of the first and second word, behind bytes that differ from a tab
+    // by one bit or by the high bit alone.
+    const std::string filler = std::string("\x08\x0a\x89\x88\x0b\xff a", 8);
+    for (std::size_t length = 0; length <= 24; ++length) {
+        std::string time;
+        for (std::size_t i = 0; i < length; ++i)
+            time += filler[i % filler.size()];
+        SCOPED_TRACE(length);
+        const std::string line = time + "\t\t1\t\t2\t\t3";
+        const DataLineFields fields = SplitDataLine(line);
+        EXPECT_EQ(fields.time, time);
+        EXPECT_EQ(fields.curr, "1");
+        EXPECT_EQ(fields.peak, "2");
+        EXPECT_EQ(fields.load, "3");
+        EXPECT_EQ(SplitDataLine(time).load, time) << "no tab at all";
+    }
+}
+
 TEST(DataLine, WhichLinesGiveAPoint) {
     ScopedLocale locale("ru_RU.UTF-8");
     ASSERT_TRUE(locale.ok());
