@@ -6,8 +6,6 @@
 
 namespace {
 constexpr int kBoxGap = 4;
-constexpr int kShadowOffset = 3;
-
 int BoxSize(const QWidget* widget) {
     return widget->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget);
 }
@@ -60,6 +58,6 @@ QSize CheckableLegendItem::minimumOuterSizeHint() const {
 ShadowLegend::ShadowLegend() : shadow_(129, 129, 129) {}
 
 void ShadowLegend::draw(QCPPainter* painter) {
-    painter->fillRect(mOuterRect.translated(kShadowOffset, kShadowOffset), shadow_);
+    painter->fillRect(mOuterRect.translated(ShadowLegend::kShadowOffset, ShadowLegend::kShadowOffset), shadow_);
     QCPLegend::draw(painter);
 }

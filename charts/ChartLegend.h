@@ -18,6 +18,8 @@ protected:
 class ShadowLegend : public QCPLegend {
     Q_OBJECT
 public:
+    static constexpr int kShadowOffset = 3; // pixels right and down
+
     ShadowLegend();
     void setShadowColor(const QColor& color) { shadow_ = color; }
     QColor shadowColor() const { return shadow_; }

@@ -22,9 +22,11 @@ void LineSeries::Grow(double y) {
 }
 
 void LineSeries::AddXY(vexilo::DateTime x, double y) {
-    graph_->addData(ChartKey(x), y);
+    const double key = ChartKey(x);
+    const bool atEnd = graph_->data()->isEmpty() || key >= (graph_->data()->constEnd() - 1)->key;
+    graph_->addData(key, y);
     Grow(y);
-    chart_->SeriesChanged();
+    chart_->PointAdded(atEnd);
 }
 
 void LineSeries::Clear() {

@@ -19,6 +19,10 @@ constexpr double kValueMargin = 0.05; // of the value span, above and below
 // At most 25 frames a second: a 10 ms run still looks live, and drawing is
 // most of what a sample costs.
 constexpr qint64 kMinReplotSpacingMs = 40;
+// A live chart's axes grow by a quarter of what they show, and the time axis
+// by at least 30 sampling steps, each time a point leaves them.
+constexpr double kRoomToGrow = 0.25;
+constexpr double kStepsToGrow = 30;
 
 // A vertical gradient as a picture the chart scales once per size and then
 // only copies: filling a gradient anew on every frame costs far more.
@@ -54,6 +58,22 @@ void StyleAxis(QCPAxis* axis) {
     axis->setLabelFont(ChartFont());
 }
 
+QCPRange WithKeyMargin(QCPRange keys) {
+    if (keys.size() <= 0)
+        keys = QCPRange(keys.lower - 1, keys.upper + 1);
+    return keys;
+}
+
+QCPRange WithValueMargin(const QCPRange& values) {
+    const double margin =
+        values.size() > 0 ? values.size() * kValueMargin : std::max(1.0, std::abs(values.lower) * kValueMargin);
+    return QCPRange(values.lower - margin, values.upper + margin);
+}
+
+bool Holds(const QCPRange& outer, const QCPRange& inner) {
+    return inner.lower >= outer.lower && inner.upper <= outer.upper;
+}
+
 void Extend(QCPRange& range, bool& any, double lower, double upper) {
     if (!any) {
         range = QCPRange(lower, upper);
@@ -67,10 +87,23 @@ void Extend(QCPRange& range, bool& any, double lower, double upper) {
 } // namespace
 
 TimeChart::TimeChart(QWidget* parent)
-    : QCustomPlot(parent), navigator_(new PageNavigator(this)), replotTimer_(new QTimer(this)) {
+    : QCustomPlot(parent), navigator_(new PageNavigator(this)), replotTimer_(new QTimer(this)),
+      segmentTimer_(new QTimer(this)) {
     SetUpLook();
     replotTimer_->setSingleShot(true);
     connect(replotTimer_, &QTimer::timeout, this, [this] { replot(); });
+    segmentTimer_->setSingleShot(true);
+    connect(segmentTimer_, &QTimer::timeout, this, &TimeChart::DrawNewSegments);
+    connect(this, &QCustomPlot::afterReplot, this, [this] {
+        for (std::size_t i = 0; i < series_.size(); ++i)
+            drawn_[i] = static_cast<int>(series_[i]->Count());
+        // One pixel in from the plot's edges, where the axes lie over the
+        // curves, and not under the legend, which lies over them too.
+        segmentClip_ = QRegion(xAxis->axisRect()->rect().adjusted(1, 1, -1, -1));
+        if (legend->visible())
+            segmentClip_ -=
+                legend->outerRect().adjusted(0, 0, ShadowLegend::kShadowOffset, ShadowLegend::kShadowOffset);
+    });
     connect(this, &QCustomPlot::afterReplot, this, [this] { sinceReplot_.start(); });
     navigator_->hide();
     connect(navigator_, &PageNavigator::firstClicked, this, [this] { SetPage(1); });
@@ -132,6 +165,7 @@ LineSeries* TimeChart::AddLineSeries(const QString& title, const QPen& pen, bool
     graph->setVisible(active);
     legend->addItem(new CheckableLegendItem(legend, graph));
     series_.push_back(std::make_unique<LineSeries>(this, graph));
+    drawn_.push_back(0);
     return series_.back().get();
 }
 
@@ -155,7 +189,7 @@ void TimeChart::AutoAxis() {
     RequestReplot();
 }
 
-void TimeChart::SeriesChanged() {
+void TimeChart::CountChanged() {
     std::size_t count = 0;
     for (const auto& series : series_)
         count = std::max(count, series->Count());
@@ -165,6 +199,25 @@ void TimeChart::SeriesChanged() {
     navigator_->setVisible(paging_.Enabled());
     if (paging_.Enabled())
         navigator_->Show(paging_.Page(), paging_.PageCount());
+}
+
+void TimeChart::PointAdded(bool atEnd) {
+    // Pages and the 3D view are redrawn whole for every point, and so is a
+    // point that lands among older ones.
+    if (paging_.Enabled() || view3D_.enabled || !atEnd) {
+        SeriesChanged();
+        return;
+    }
+    CountChanged();
+    const bool axesMoved = followsData_ && GrowRanges();
+    if (axesMoved || !isVisible())
+        RequestReplot();
+    else
+        ScheduleNewSegments();
+}
+
+void TimeChart::SeriesChanged() {
+    CountChanged();
     if (followsData_)
         FitAxes();
     // This runs for every point a run adds: the 3D bookkeeping only in 3D.
@@ -235,6 +288,14 @@ void TimeChart::FitAxes() {
 
 void TimeChart::FitRange(std::size_t first, std::size_t last) {
     QCPRange keys, values;
+    if (!DataRanges(first, last, keys, values))
+        return; // nothing shown: the axes stay where they are
+    SetRanges(WithKeyMargin(keys), WithValueMargin(values));
+}
+
+// The keys and values the shown series have from point first to last; false
+// when no shown series has any.
+bool TimeChart::DataRanges(std::size_t first, std::size_t last, QCPRange& keys, QCPRange& values) const {
     bool anyKeys = false, anyValues = false;
     const bool everyPoint = !paging_.Enabled();
     for (const auto& series : series_) {
@@ -255,14 +316,102 @@ void TimeChart::FitRange(std::size_t first, std::size_t last) {
         }
         Extend(values, anyValues, lower, upper);
     }
-    if (!anyKeys)
-        return; // nothing shown: the axes stay where they are
-    if (keys.size() <= 0)
-        keys = QCPRange(keys.lower - 1, keys.upper + 1);
-    const double margin = values.size() > 0 ? values.size() * kValueMargin : std::max(1.0, std::abs(values.lower) * kValueMargin);
-    values = QCPRange(values.lower - margin, values.upper + margin);
-    SetRanges(keys, values);
+    return anyKeys;
 }
+
+// While a run adds points the axes stay put as long as every point fits, so
+// that a new point costs one segment instead of a whole frame. An axis a
+// point leaves is fitted again with room to grow; true when one was.
+bool TimeChart::GrowRanges() {
+    const auto [first, last] = paging_.Range();
+    QCPRange keys, values;
+    if (!DataRanges(first, last, keys, values))
+        return false;
+    QCPRange shownKeys = xAxis->range(), shownValues = yAxis->range();
+    const bool keysFit = Holds(shownKeys, keys), valuesFit = Holds(shownValues, values);
+    if (keysFit && valuesFit)
+        return false;
+    if (!keysFit) {
+        double step = 0;
+        for (const auto& series : series_)
+            if (series->Active() && series->Count() >= 2) {
+                const auto newest = series->graph()->data()->constEnd() - 1;
+                step = std::max(step, newest->key - (newest - 1)->key);
+            }
+        shownKeys = WithKeyMargin(keys);
+        shownKeys.upper += std::max(kRoomToGrow * keys.size(), kStepsToGrow * step);
+    }
+    if (!valuesFit) {
+        const QCPRange fitted = WithValueMargin(values);
+        const double room = kRoomToGrow * fitted.size();
+        shownValues = QCPRange(fitted.lower - (values.lower < shownValues.lower ? room : 0),
+                               fitted.upper + (values.upper > shownValues.upper ? room : 0));
+    }
+    SetRanges(shownKeys, shownValues);
+    return true;
+}
+
+// New points reach the screen at most as often as whole frames do.
+void TimeChart::ScheduleNewSegments() {
+    if (std::exchange(segmentsScheduled_, true))
+        return;
+    const qint64 since = sinceSegments_.isValid() ? sinceSegments_.elapsed() : kMinReplotSpacingMs;
+    if (since >= kMinReplotSpacingMs) // drawn once the run waits: no timer to wake up for
+        QMetaObject::invokeMethod(this, &TimeChart::DrawNewSegments, Qt::QueuedConnection);
+    else
+        segmentTimer_->start(static_cast<int>(kMinReplotSpacingMs - since));
+}
+
+// Draws the points added since the last frame into it, as the whole frame
+// would show them.
+void TimeChart::DrawNewSegments() {
+    segmentsScheduled_ = false;
+    if (replotTimer_->isActive() || mReplotQueued)
+        return; // a whole frame is on its way
+    if (!isVisible()) {
+        replotWhenShown_ = true;
+        return;
+    }
+    if (mPaintBuffers.size() != 1 || hasInvalidatedPaintBuffers()) {
+        RequestReplot();
+        return;
+    }
+    const QSharedPointer<QCPAbstractPaintBuffer>& frame = mPaintBuffers.first();
+    std::unique_ptr<QCPPainter> painter;
+    QRect dirty;
+    for (std::size_t i = 0; i < series_.size(); ++i) {
+        QCPGraph* graph = series_[i]->graph();
+        const QSharedPointer<QCPGraphDataContainer> points = graph->data();
+        const int from = std::max(drawn_[i] - 1, 0);
+        drawn_[i] = points->size();
+        if (!graph->visible() || points->size() - from < 2)
+            continue;
+        if (!painter) {
+            painter.reset(frame->startPainting());
+            painter->setClipRegion(segmentClip_);
+            painter->setAntialiasing(!notAntialiasedElements().testFlag(QCP::aePlottables) &&
+                                     (antialiasedElements().testFlag(QCP::aePlottables) || graph->antialiased()));
+        }
+        // As the chart library draws curves on screen: a 1 px pen as a cosmetic one.
+        QPen pen = graph->pen();
+        if (qFuzzyCompare(pen.widthF(), 1.0))
+            pen.setWidth(0);
+        painter->setPen(pen);
+        QPolygonF line;
+        for (auto point = points->constBegin() + from; point != points->constEnd(); ++point)
+            line << graph->coordsToPixels(point->key, point->value);
+        painter->drawPolyline(line);
+        const int pad = qCeil(pen.widthF()) + 2;
+        dirty |= line.boundingRect().toAlignedRect().adjusted(-pad, -pad, pad, pad);
+    }
+    if (painter) {
+        painter.reset();
+        frame->donePainting();
+        update(dirty & segmentClip_.boundingRect());
+    }
+    sinceSegments_.start();
+}
+
 
 void TimeChart::SetRanges(const QCPRange& keys, const QCPRange& values) {
     settingRange_ = true;

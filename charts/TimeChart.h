@@ -42,6 +42,9 @@ public:
 
     // Called by the series whenever their points or visibility change.
     void SeriesChanged();
+    // Called by a series for each point a run adds; atEnd when it is the
+    // latest in time.
+    void PointAdded(bool atEnd);
 
     void SetView3D(bool enabled);
     const View3D& view3D() const { return view3D_; }
@@ -61,6 +64,11 @@ private:
     void SetUpLook();
     void FitAxes();
     void FitRange(std::size_t first, std::size_t last);
+    bool DataRanges(std::size_t first, std::size_t last, QCPRange& keys, QCPRange& values) const;
+    bool GrowRanges();
+    void CountChanged();
+    void ScheduleNewSegments();
+    void DrawNewSegments();
     void SetRanges(const QCPRange& keys, const QCPRange& values);
     void PlaceNavigator();
     void RequestReplot();
@@ -80,4 +88,11 @@ private:
     QPointF dragFrom_;
     QTimer* replotTimer_;
     QElapsedTimer sinceReplot_;
+    // Points of each series already in the frame the chart drew last; a
+    // run's newer points are drawn into it as segments.
+    std::vector<int> drawn_;
+    QRegion segmentClip_; // where they may be drawn
+    bool segmentsScheduled_ = false;
+    QTimer* segmentTimer_;
+    QElapsedTimer sinceSegments_;
 };

@@ -225,6 +225,69 @@ TEST(Charts, AxisResetRestoresOnlyItsOwnChart) {
     EXPECT_EQ(form.Chart1->xAxis->range(), zoomedMemory) << "the memory chart is unchanged";
 }
 
+// Pixels of a that b has nowhere within one pixel around, and the other way
+// round: a curve drawn a fraction of a pixel apart, with other antialiasing,
+// still matches; a missing or misplaced one does not.
+int DifferentPixels(const QImage& a, const QImage& b) {
+    auto unmatched = [](const QImage& from, const QImage& in) {
+        int count = 0;
+        for (int y = 1; y + 1 < from.height(); ++y)
+            for (int x = 1; x + 1 < from.width(); ++x) {
+                const QColor p = from.pixelColor(x, y);
+                int nearest = 3 * 255;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const QColor q = in.pixelColor(x + dx, y + dy);
+                        nearest = std::min(nearest, std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                                                        std::abs(p.blue() - q.blue()));
+                    }
+                if (nearest > 96)
+                    ++count;
+            }
+        return count;
+    };
+    return unmatched(a, b) + unmatched(b, a);
+}
+
+TEST(Charts, LivePointsThatFitTheAxesCostNoWholeFrameAndLookTheSame) {
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TimeChart* chart = form.Chart1;
+    form.Series2->SetActive(true);
+    auto add = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            const vexilo::DateTime x = kDay0 + i / 86400.0;
+            form.Series1->AddXY(x, 1000 + 200 * std::sin(i / 1.5)); // all of its range in 10 samples
+            form.Series2->AddXY(x, 1250);
+        }
+        QTest::qWait(120); // past the 25-a-second limit on screen updates
+    };
+    add(0, 10);
+    const QCPRange keys = chart->xAxis->range(), values = chart->yAxis->range();
+    EXPECT_GT(keys.upper, Key(9) + 20) << "the time axis has room for the next samples";
+    const QImage before = chart->grab().toImage();
+    int wholeFrames = 0;
+    QObject::connect(chart, &QCustomPlot::afterReplot, [&] { ++wholeFrames; });
+    add(10, 15);
+    EXPECT_EQ(wholeFrames, 0);
+    EXPECT_EQ(chart->xAxis->range(), keys);
+    EXPECT_EQ(chart->yAxis->range(), values);
+    const QImage live = chart->grab().toImage();
+    EXPECT_GT(DifferentPixels(before, live), 100) << "the new segments are on screen";
+    chart->replot();
+    const QImage whole = chart->grab().toImage();
+    // Where two segments meet, the newer one is drawn over the older one's end:
+    // a joint may differ by a pixel, a whole segment (some 25 pixels) may not.
+    EXPECT_LT(DifferentPixels(live, whole), 40) << "and look as a whole frame draws them";
+
+    add(25, 30); // past the room left: the axes grow, the frame is redrawn
+    EXPECT_GT(wholeFrames, 1);
+    EXPECT_GT(chart->xAxis->range().upper, Key(54));
+    chart->replot();
+    EXPECT_LT(DifferentPixels(chart->grab().toImage(), whole), 50000);
+}
+
 TEST(Charts, LegendBoxShowsAndHidesASeries) {
     TForm1 form;
     form.show();
