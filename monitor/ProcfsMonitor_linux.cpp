@@ -73,13 +73,13 @@ bool QueryProcessMemoryIn(const std::string& procRoot, std::uint32_t processId,
     if (processId == 0) // the idle task: no /proc entry, nothing to read
         return false;
     thread_local std::string status;
-    return ReadFile(procRoot + "/" + std::to_string(processId) + "/status", status) &&
+    return ReadFileKeptOpen(procRoot + "/" + std::to_string(processId) + "/status", status) &&
            ParseStatusMemory(status, counters);
 }
 
 bool ReadCpuTimesIn(const std::string& procRoot, CpuTimes& times) {
     thread_local std::string stat;
-    return ReadFile(procRoot + "/stat", stat) && ParseStatCpuTimes(stat, times);
+    return ReadFileKeptOpen(procRoot + "/stat", stat) && ParseStatCpuTimes(stat, times);
 }
 
 } // namespace vexilo::procfs

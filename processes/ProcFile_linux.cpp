@@ -1,18 +1,19 @@
 #include "ProcFile.h"
 
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace vexilo::procfs {
 
-bool ReadFile(const std::string& path, std::string& out) {
+namespace {
+
+bool ReadAll(int fd, std::string& out) {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
     char buffer[4096];
-    bool ok = true;
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
@@ -21,11 +22,56 @@ bool ReadFile(const std::string& path, std::string& out) {
         }
         if (n < 0 && errno == EINTR)
             continue;
-        ok = n == 0; // ESRCH here: the process exited after the open
-        break;
+        return n == 0; // ESRCH here: the process exited after the open
     }
+}
+
+struct KeptFile {
+    std::string path;
+    int fd = -1;
+};
+
+bool ReadKept(KeptFile& kept, std::string& out) {
+    if (::lseek(kept.fd, 0, SEEK_SET) == 0 && ReadAll(kept.fd, out))
+        return true;
+    ::close(kept.fd);
+    kept = KeptFile();
+    return false;
+}
+
+} // namespace
+
+bool ReadFile(const std::string& path, std::string& out) {
+    out.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ReadAll(fd, out);
     ::close(fd);
     return ok;
+}
+
+bool ReadFileKeptOpen(const std::string& path, std::string& out) {
+    // A run reads two files; a few more places cost nothing.
+    thread_local std::array<KeptFile, 4> kept;
+    thread_local std::size_t next = 0;
+    for (KeptFile& file : kept)
+        if (file.fd >= 0 && file.path == path && ReadKept(file, out))
+            return true;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct statfs where {};
+    if (::fstatfs(fd, &where) != 0 || where.f_type != PROC_SUPER_MAGIC) {
+        const bool ok = ReadAll(fd, out);
+        ::close(fd);
+        return ok;
+    }
+    KeptFile& slot = kept[next++ % kept.size()];
+    if (slot.fd >= 0)
+        ::close(slot.fd);
+    slot = KeptFile{path, fd};
+    return ReadKept(slot, out);
 }
 
 } // namespace vexilo::procfs

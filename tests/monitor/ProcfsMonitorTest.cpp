@@ -1,11 +1,14 @@
 #include "ProcfsMonitor.h"
 
 #include "Child.h"
+#include "ProcFile.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -91,6 +94,26 @@ TEST(ProcfsReaders, ReadRecordedTree) {
     EXPECT_TRUE(ReadCpuTimesIn(proc.path(), times));
     EXPECT_EQ(times.idle, 9u);
     EXPECT_FALSE(ReadCpuTimesIn(proc.File("missing"), times));
+}
+
+TEST(ProcFile, KeptOpenReadsAfreshEachTime) {
+    // A recorded file is no /proc file: rewritten, it reads anew.
+    testing_support::TempDir dir;
+    dir.Write("stat", "cpu  1 2 3 4\n");
+    std::string text;
+    ASSERT_TRUE(ReadFileKeptOpen(dir.File("stat"), text));
+    EXPECT_EQ(text, "cpu  1 2 3 4\n");
+    dir.Write("stat", "cpu  5 6 7 8\n");
+    ASSERT_TRUE(ReadFileKeptOpen(dir.File("stat"), text));
+    EXPECT_EQ(text, "cpu  5 6 7 8\n");
+    // A /proc file kept open shows what the kernel says now.
+    ProcessMemoryCounters before, after;
+    ASSERT_TRUE(ReadFileKeptOpen("/proc/self/status", text));
+    ASSERT_TRUE(ParseStatusMemory(text, before));
+    std::vector<char> touched(32 << 20, 1);
+    ASSERT_TRUE(ReadFileKeptOpen("/proc/self/status", text));
+    ASSERT_TRUE(ParseStatusMemory(text, after));
+    EXPECT_GE(after.workingSetBytes, before.workingSetBytes + (30u << 20)) << touched[touched.size() / 2];
 }
 
 TEST(ProcessMemoryLive, ChildThatTouches64MiB) {
