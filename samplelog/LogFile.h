@@ -49,9 +49,9 @@ public:
     AppendFile& operator=(const AppendFile&) = delete;
 
     // All the bytes or none: what a failed write left behind is cut off
-    // again. Fails with "Cannot create file", also when the path no longer
-    // names the file opened (deleted, or replaced by another file or a
-    // folder): the lines would go nowhere anyone could find them.
+    // again. Fails with "Cannot create file", also when the file opened has
+    // been deleted (or replaced by another file or a folder, which deletes
+    // it): the lines would go nowhere anyone could find them.
     void Append(std::string_view bytes);
 
     const std::string& path() const { return path_; }
@@ -59,7 +59,7 @@ public:
 private:
     std::string path_;
     std::intptr_t handle_; // the platform's file handle
-    std::uint64_t identity_[2] = {}; // which file it is, as the platform tells files apart
+    std::uint64_t identity_[2] = {}; // which file it is, where the platform needs that to tell
 };
 
 } // namespace vexilo

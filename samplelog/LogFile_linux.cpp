@@ -92,8 +92,6 @@ AppendFile::AppendFile(const std::string& path) : path_(path) {
     if (fd < 0)
         throw CannotCreateFile(path);
     handle_ = fd;
-    identity_[0] = info.st_dev;
-    identity_[1] = info.st_ino;
 }
 
 AppendFile::~AppendFile() {
@@ -109,11 +107,13 @@ AppendFile::AppendFile(AppendFile&& other) noexcept
 
 void AppendFile::Append(std::string_view bytes) {
     const int fd = static_cast<int>(handle_);
-    struct stat named {};
-    if (::stat(path_.c_str(), &named) != 0 || named.st_dev != identity_[0] || named.st_ino != identity_[1])
-        throw CannotCreateFile(path_);
+    // A file deleted while open has no links left; asking the open file
+    // saves a lookup of its path on every sample. A log renamed meanwhile
+    // keeps its link, and the lines go on under its new name.
     struct stat before {};
     const bool sized = ::fstat(fd, &before) == 0;
+    if (sized && before.st_nlink == 0)
+        throw CannotCreateFile(path_);
     ssize_t written;
     do {
         written = ::write(fd, bytes.data(), bytes.size());

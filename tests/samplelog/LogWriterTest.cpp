@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sys/resource.h>
 
 namespace {
@@ -109,6 +110,31 @@ TEST(LogWriter, FailuresUseTheSystemTextsAndKeepTheFile) {
     EXPECT_EQ(MessageOf([] { LogWriter writer("/dev/full"); }), "Cannot create file /dev/full");
     // A regular file whose content cannot be read, even by root.
     EXPECT_EQ(MessageOf([] { LogWriter writer("/proc/self/mem"); }), "Cannot open file /proc/self/mem");
+}
+
+TEST(LogWriter, RenamedLogGoesOnDeletedOrReplacedOneFails) {
+    TempDir dir;
+    {
+        LogWriter writer(dir.File("first.log"));
+        writer.Append(MakeSample(1, 10));
+        std::filesystem::rename(dir.File("first.log"), dir.File("renamed.log"));
+        writer.Append(MakeSample(2, 20));
+        EXPECT_EQ(SplitCrLf(ReadAll(dir.File("renamed.log"))).size(), 4u) << "both samples under the new name";
+    }
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced by another file" : "deleted");
+        const std::string path = dir.File(replaced ? "replaced.log" : "deleted.log");
+        LogWriter writer(path);
+        writer.Append(MakeSample(1, 10));
+        if (replaced) {
+            std::ofstream(dir.File("other.log")) << "other\r\n";
+            std::filesystem::rename(dir.File("other.log"), path);
+        } else {
+            std::filesystem::remove(path);
+        }
+        EXPECT_EQ(MessageOf([&] { writer.Append(MakeSample(2, 20)); }), "Cannot create file " + path);
+    }
+    EXPECT_EQ(ReadAll(dir.File("replaced.log")), "other\r\n") << "the other file is not written to";
 }
 
 TEST(LogWriter, PartialWriteIsCutOffAgain) {
