@@ -23,6 +23,9 @@ constexpr qint64 kMinReplotSpacingMs = 40;
 // by at least 30 sampling steps, each time a point leaves them.
 constexpr double kRoomToGrow = 0.25;
 constexpr double kStepsToGrow = 30;
+// New points are drawn over the last frame on each paint until this many
+// have gathered; then they are put into the frame.
+constexpr int kSegmentsOverFrame = 64;
 
 // A vertical gradient as a picture the chart scales once per size and then
 // only copies: filling a gradient anew on every frame costs far more.
@@ -93,10 +96,10 @@ TimeChart::TimeChart(QWidget* parent)
     replotTimer_->setSingleShot(true);
     connect(replotTimer_, &QTimer::timeout, this, [this] { replot(); });
     segmentTimer_->setSingleShot(true);
-    connect(segmentTimer_, &QTimer::timeout, this, &TimeChart::DrawNewSegments);
+    connect(segmentTimer_, &QTimer::timeout, this, &TimeChart::ShowNewSegments);
     connect(this, &QCustomPlot::afterReplot, this, [this] {
         for (std::size_t i = 0; i < series_.size(); ++i)
-            drawn_[i] = static_cast<int>(series_[i]->Count());
+            drawn_[i] = shown_[i] = static_cast<int>(series_[i]->Count());
         // One pixel in from the plot's edges, where the axes lie over the
         // curves, and not under the legend, which lies over them too.
         segmentClip_ = QRegion(xAxis->axisRect()->rect().adjusted(1, 1, -1, -1));
@@ -166,6 +169,7 @@ LineSeries* TimeChart::AddLineSeries(const QString& title, const QPen& pen, bool
     legend->addItem(new CheckableLegendItem(legend, graph));
     series_.push_back(std::make_unique<LineSeries>(this, graph));
     drawn_.push_back(0);
+    shown_.push_back(0);
     return series_.back().get();
 }
 
@@ -356,60 +360,91 @@ void TimeChart::ScheduleNewSegments() {
     if (std::exchange(segmentsScheduled_, true))
         return;
     const qint64 since = sinceSegments_.isValid() ? sinceSegments_.elapsed() : kMinReplotSpacingMs;
-    if (since >= kMinReplotSpacingMs) // drawn once the run waits: no timer to wake up for
-        QMetaObject::invokeMethod(this, &TimeChart::DrawNewSegments, Qt::QueuedConnection);
+    if (since >= kMinReplotSpacingMs) // shown once the run waits: no timer to wake up for
+        QMetaObject::invokeMethod(this, &TimeChart::ShowNewSegments, Qt::QueuedConnection);
     else
         segmentTimer_->start(static_cast<int>(kMinReplotSpacingMs - since));
 }
 
-// Draws the points added since the last frame into it, as the whole frame
-// would show them.
-void TimeChart::DrawNewSegments() {
+// True when the last frame still fits the axes, so segments can go over it.
+bool TimeChart::FrameIsCurrent() const {
+    return !replotTimer_->isActive() && !mReplotQueued && mPaintBuffers.size() == 1 &&
+           !mPaintBuffers.first()->invalidated();
+}
+
+void TimeChart::ShowNewSegments() {
     segmentsScheduled_ = false;
     if (replotTimer_->isActive() || mReplotQueued)
         return; // a whole frame is on its way
-    if (!isVisible()) {
-        replotWhenShown_ = true;
-        return;
-    }
-    if (mPaintBuffers.size() != 1 || hasInvalidatedPaintBuffers()) {
+    if (!isVisible() || !FrameIsCurrent()) {
         RequestReplot();
         return;
     }
-    const QSharedPointer<QCPAbstractPaintBuffer>& frame = mPaintBuffers.first();
-    std::unique_ptr<QCPPainter> painter;
     QRect dirty;
+    bool many = false;
     for (std::size_t i = 0; i < series_.size(); ++i) {
-        QCPGraph* graph = series_[i]->graph();
+        const QCPGraph* graph = series_[i]->graph();
+        const int count = graph->data()->size();
+        many = many || count - drawn_[i] > kSegmentsOverFrame;
+        if (graph->visible() && count > shown_[i] && count >= 2) {
+            const auto from = graph->data()->constBegin() + std::max(shown_[i] - 1, 0);
+            QPolygonF line;
+            for (auto point = from; point != graph->data()->constEnd(); ++point)
+                line << graph->coordsToPixels(point->key, point->value);
+            const int pad = qCeil(graph->pen().widthF()) + 2;
+            dirty |= line.boundingRect().toAlignedRect().adjusted(-pad, -pad, pad, pad);
+        }
+        shown_[i] = count;
+    }
+    if (many) {
+        const QSharedPointer<QCPAbstractPaintBuffer>& frame = mPaintBuffers.first();
+        std::unique_ptr<QCPPainter> painter(frame->startPainting());
+        DrawSegments(*painter);
+        painter.reset();
+        frame->donePainting();
+        for (std::size_t i = 0; i < series_.size(); ++i)
+            drawn_[i] = shown_[i];
+    }
+    update(dirty & segmentClip_.boundingRect());
+    sinceSegments_.start();
+}
+
+void TimeChart::DrawSegments(QCPPainter& painter) const {
+    painter.setClipRegion(segmentClip_);
+    for (std::size_t i = 0; i < series_.size(); ++i) {
+        const QCPGraph* graph = series_[i]->graph();
         const QSharedPointer<QCPGraphDataContainer> points = graph->data();
         const int from = std::max(drawn_[i] - 1, 0);
-        drawn_[i] = points->size();
         if (!graph->visible() || points->size() - from < 2)
             continue;
-        if (!painter) {
-            painter.reset(frame->startPainting());
-            painter->setClipRegion(segmentClip_);
-            painter->setAntialiasing(!notAntialiasedElements().testFlag(QCP::aePlottables) &&
-                                     (antialiasedElements().testFlag(QCP::aePlottables) || graph->antialiased()));
-        }
+        painter.setAntialiasing(!notAntialiasedElements().testFlag(QCP::aePlottables) &&
+                                (antialiasedElements().testFlag(QCP::aePlottables) || graph->antialiased()));
         // As the chart library draws curves on screen: a 1 px pen as a cosmetic one.
         QPen pen = graph->pen();
         if (qFuzzyCompare(pen.widthF(), 1.0))
             pen.setWidth(0);
-        painter->setPen(pen);
+        painter.setPen(pen);
         QPolygonF line;
         for (auto point = points->constBegin() + from; point != points->constEnd(); ++point)
             line << graph->coordsToPixels(point->key, point->value);
-        painter->drawPolyline(line);
-        const int pad = qCeil(pen.widthF()) + 2;
-        dirty |= line.boundingRect().toAlignedRect().adjusted(-pad, -pad, pad, pad);
+        painter.drawPolyline(line);
     }
-    if (painter) {
-        painter.reset();
-        frame->donePainting();
-        update(dirty & segmentClip_.boundingRect());
-    }
-    sinceSegments_.start();
+}
+
+void TimeChart::paintEvent(QPaintEvent* event) {
+    Q_UNUSED(event);
+    // As the chart library paints: its background and the frame it drew last...
+    QCPPainter painter(this);
+    if (!painter.isActive())
+        return;
+    if (mBackgroundBrush.style() != Qt::NoBrush)
+        painter.fillRect(mViewport, mBackgroundBrush);
+    drawBackground(&painter);
+    for (const QSharedPointer<QCPAbstractPaintBuffer>& buffer : mPaintBuffers)
+        buffer->draw(&painter);
+    // ...and over it the run's points not yet in that frame.
+    if (FrameIsCurrent())
+        DrawSegments(painter);
 }
 
 

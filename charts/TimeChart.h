@@ -55,6 +55,7 @@ signals:
     void dragValues(const QString& text);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -68,7 +69,10 @@ private:
     bool GrowRanges();
     void CountChanged();
     void ScheduleNewSegments();
-    void DrawNewSegments();
+    void ShowNewSegments();
+    bool FrameIsCurrent() const;
+    // Draws each series' points that are not in the last frame.
+    void DrawSegments(QCPPainter& painter) const;
     void SetRanges(const QCPRange& keys, const QCPRange& values);
     void PlaceNavigator();
     void RequestReplot();
@@ -88,10 +92,11 @@ private:
     QPointF dragFrom_;
     QTimer* replotTimer_;
     QElapsedTimer sinceReplot_;
-    // Points of each series already in the frame the chart drew last; a
-    // run's newer points are drawn into it as segments.
-    std::vector<int> drawn_;
-    QRegion segmentClip_; // where they may be drawn
+    // A run's new points are drawn as segments over the frame the chart drew
+    // last, and put into that frame now and then. Per series: the points in
+    // the frame, and the points on screen.
+    std::vector<int> drawn_, shown_;
+    QRegion segmentClip_; // where segments may be drawn
     bool segmentsScheduled_ = false;
     QTimer* segmentTimer_;
     QElapsedTimer sinceSegments_;

@@ -255,37 +255,40 @@ TEST(Charts, LivePointsThatFitTheAxesCostNoWholeFrameAndLookTheSame) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     TimeChart* chart = form.Chart1;
     form.Series2->SetActive(true);
-    auto add = [&](int from, int count) {
-        for (int i = from; i < from + count; ++i) {
-            const vexilo::DateTime x = kDay0 + i / 86400.0;
-            form.Series1->AddXY(x, 1000 + 200 * std::sin(i / 1.5)); // all of its range in 10 samples
+    int sample = 0;
+    double second = 0;
+    auto add = [&](int count, double step) {
+        for (int i = 0; i < count; ++i, ++sample, second += step) {
+            const vexilo::DateTime x = kDay0 + second / 86400.0;
+            form.Series1->AddXY(x, 1000 + 200 * std::sin(sample / 1.5)); // all of its range in 10 samples
             form.Series2->AddXY(x, 1250);
         }
         QTest::qWait(120); // past the 25-a-second limit on screen updates
     };
-    add(0, 10);
+    add(10, 1);
     const QCPRange keys = chart->xAxis->range(), values = chart->yAxis->range();
     EXPECT_GT(keys.upper, Key(9) + 20) << "the time axis has room for the next samples";
-    const QImage before = chart->grab().toImage();
     int wholeFrames = 0;
     QObject::connect(chart, &QCustomPlot::afterReplot, [&] { ++wholeFrames; });
-    add(10, 15);
-    EXPECT_EQ(wholeFrames, 0);
-    EXPECT_EQ(chart->xAxis->range(), keys);
-    EXPECT_EQ(chart->yAxis->range(), values);
-    const QImage live = chart->grab().toImage();
-    EXPECT_GT(DifferentPixels(before, live), 100) << "the new segments are on screen";
-    chart->replot();
-    const QImage whole = chart->grab().toImage();
-    // Where two segments meet, the newer one is drawn over the older one's end:
-    // a joint may differ by a pixel, a whole segment (some 25 pixels) may not.
-    EXPECT_LT(DifferentPixels(live, whole), 40) << "and look as a whole frame draws them";
-
-    add(25, 30); // past the room left: the axes grow, the frame is redrawn
-    EXPECT_GT(wholeFrames, 1);
-    EXPECT_GT(chart->xAxis->range().upper, Key(54));
-    chart->replot();
-    EXPECT_LT(DifferentPixels(chart->grab().toImage(), whole), 50000);
+    // A few points are drawn over the last frame; many are put into it.
+    for (const auto& [count, step] : {std::pair{15, 1.0}, std::pair{80, 0.05}}) {
+        SCOPED_TRACE(count);
+        const QImage before = chart->grab().toImage();
+        add(count, step);
+        EXPECT_EQ(wholeFrames, 0);
+        EXPECT_EQ(chart->xAxis->range(), keys);
+        EXPECT_EQ(chart->yAxis->range(), values);
+        const QImage live = chart->grab().toImage();
+        EXPECT_GT(DifferentPixels(before, live), 100) << "the new segments are on screen";
+        chart->replot();
+        wholeFrames = 0;
+        // Where two segments meet, the newer one is drawn over the older one's
+        // end: a joint may differ by a pixel, a whole segment may not.
+        EXPECT_LT(DifferentPixels(live, chart->grab().toImage()), 40) << "and look as a whole frame draws them";
+    }
+    add(30, 1); // past the room left: the axes grow, the frame is redrawn
+    EXPECT_GT(wholeFrames, 0);
+    EXPECT_GT(chart->xAxis->range().upper, ChartKey(kDay0 + (second - 1) / 86400.0));
 }
 
 TEST(Charts, LegendBoxShowsAndHidesASeries) {
