@@ -78,7 +78,8 @@ def measure_interval(build, target, interval, window, tmp):
     for s, (c0, n0), (c1, n1) in zip(subjects, before, after):
         n = max(n1 - n0, 1)
         per_1000[s.name] = (c1 - c0) / 1e6 / n * 1000.0  # ms of CPU per 1000 samples
-    return per_1000, float(report.get("mean_period_ms", "nan"))
+    frames = f"{report.get('whole_frames', '?')} in {report.get('samples', '?')} samples"
+    return per_1000, float(report.get("mean_period_ms", "nan")), frames
 
 
 def measure_memory(build, target, tmp, samples):
@@ -101,10 +102,10 @@ def main():
                   f" {'mean period':>12}")
             print(f"{'':>9} {'ms CPU per 1000 samples':^32}")
             for interval, window in windows.items():
-                cost, period = measure_interval(build, target.pid, interval, window, tmp)
+                cost, period, frames = measure_interval(build, target.pid, interval, window, tmp)
                 print(f"{interval:>7}ms {cost['vexilo']:>10.1f} {cost['floor']:>10.1f} {cost['mprof']:>10.1f}"
                       f" {cost['vexilo'] / cost['floor']:>8.2f}x {cost['vexilo'] / cost['mprof']:>8.2f}x"
-                      f" {period:>9.3f} ms ({(period / interval - 1) * 100:+.2f}%)")
+                      f" {period:>9.3f} ms ({(period / interval - 1) * 100:+.2f}%)  whole frames: {frames}")
             samples, idle, end = measure_memory(build, target.pid, tmp, 10_000 if quick else MEMORY_SAMPLES)
             print(f"resident memory: idle {idle / 1024:.1f} MiB, after {samples} samples {end / 1024:.1f} MiB"
                   f" (+{(end - idle) / 1024:.1f} MiB)")

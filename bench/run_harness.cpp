@@ -70,6 +70,11 @@ int main(int argc, char** argv) {
     if (argc > 5 && std::string(argv[5]) == "exercise")
         exercise.start(2000);
 
+    // Whole frames drawn, against the samples that only drew their segment.
+    long wholeFrames = 0;
+    for (TimeChart* chart : {form.Chart1, form.Chart2})
+        QObject::connect(chart, &QCustomPlot::afterReplot, [&] { ++wholeFrames; });
+
     const long idleKiB = StatusKiB("VmRSS:");
     std::printf("started\n");
     std::fflush(stdout);
@@ -79,8 +84,8 @@ int main(int argc, char** argv) {
         const long samples = static_cast<long>(keys.size());
         const double period =
             samples > 1 ? (keys.at(keys.size() - 1)->key - keys.at(0)->key) * 1000.0 / static_cast<double>(samples - 1) : 0;
-        std::printf("samples=%ld\nmean_period_ms=%.3f\nrss_idle_kib=%ld\nrss_end_kib=%ld\n", samples, period,
-                    idleKiB, StatusKiB("VmRSS:"));
+        std::printf("samples=%ld\nmean_period_ms=%.3f\nrss_idle_kib=%ld\nrss_end_kib=%ld\nwhole_frames=%ld\n", samples,
+                    period, idleKiB, StatusKiB("VmRSS:"), wholeFrames);
         std::fflush(stdout);
         app.quit();
     });

@@ -20,9 +20,10 @@ constexpr double kValueMargin = 0.05; // of the value span, above and below
 // most of what a sample costs.
 constexpr qint64 kMinReplotSpacingMs = 40;
 // A live chart's axes grow by a quarter of what they show, and the time axis
-// by at least 30 sampling steps, each time a point leaves them.
+// by at least 60 sampling steps (a minute at one sample a second), each time
+// a point leaves them.
 constexpr double kRoomToGrow = 0.25;
-constexpr double kStepsToGrow = 30;
+constexpr double kStepsToGrow = 60;
 // New points are drawn over the last frame on each paint until this many
 // have gathered; then they are put into the frame.
 constexpr int kSegmentsOverFrame = 64;

@@ -286,7 +286,7 @@ TEST(Charts, LivePointsThatFitTheAxesCostNoWholeFrameAndLookTheSame) {
         // end: a joint may differ by a pixel, a whole segment may not.
         EXPECT_LT(DifferentPixels(live, chart->grab().toImage()), 40) << "and look as a whole frame draws them";
     }
-    add(30, 1); // past the room left: the axes grow, the frame is redrawn
+    add(60, 1); // past the room left: the axes grow, the frame is redrawn
     EXPECT_GT(wholeFrames, 0);
     EXPECT_GT(chart->xAxis->range().upper, ChartKey(kDay0 + (second - 1) / 86400.0));
 }
