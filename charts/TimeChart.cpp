@@ -433,14 +433,18 @@ void TimeChart::DrawSegments(QCPPainter& painter) const {
 }
 
 void TimeChart::paintEvent(QPaintEvent* event) {
-    Q_UNUSED(event);
     // As the chart library paints: its background and the frame it drew last...
     QCPPainter painter(this);
     if (!painter.isActive())
         return;
-    if (mBackgroundBrush.style() != Qt::NoBrush)
-        painter.fillRect(mViewport, mBackgroundBrush);
-    drawBackground(&painter);
+    // ...but within the plot the frame is opaque, with the plot's own
+    // background in it, and a run's new segments are painted there.
+    const QCPAxisRect* plot = xAxis->axisRect();
+    if (plot->background().isNull() || !plot->rect().adjusted(1, 1, -1, -1).contains(event->rect())) {
+        if (mBackgroundBrush.style() != Qt::NoBrush)
+            painter.fillRect(mViewport, mBackgroundBrush);
+        drawBackground(&painter);
+    }
     for (const QSharedPointer<QCPAbstractPaintBuffer>& buffer : mPaintBuffers)
         buffer->draw(&painter);
     // ...and over it the run's points not yet in that frame.
