@@ -26,7 +26,7 @@ constexpr double kRoomToGrow = 0.25;
 constexpr double kStepsToGrow = 60;
 // New points are drawn over the last frame on each paint until this many
 // have gathered; then they are put into the frame.
-constexpr int kSegmentsOverFrame = 64;
+constexpr int kSegmentsOverFrame = 16;
 
 // A vertical gradient as a picture the chart scales once per size and then
 // only copies: filling a gradient anew on every frame costs far more.
@@ -103,10 +103,11 @@ TimeChart::TimeChart(QWidget* parent)
             drawn_[i] = shown_[i] = static_cast<int>(series_[i]->Count());
         // One pixel in from the plot's edges, where the axes lie over the
         // curves, and not under the legend, which lies over them too.
-        segmentClip_ = QRegion(xAxis->axisRect()->rect().adjusted(1, 1, -1, -1));
-        if (legend->visible())
-            segmentClip_ -=
-                legend->outerRect().adjusted(0, 0, ShadowLegend::kShadowOffset, ShadowLegend::kShadowOffset);
+        plotInside_ = xAxis->axisRect()->rect().adjusted(1, 1, -1, -1);
+        legendArea_ = legend->visible() ? legend->outerRect().adjusted(0, 0, ShadowLegend::kShadowOffset,
+                                                                        ShadowLegend::kShadowOffset)
+                                        : QRect();
+        segmentClip_ = QRegion(plotInside_) - legendArea_;
     });
     connect(this, &QCustomPlot::afterReplot, this, [this] { sinceReplot_.start(); });
     navigator_->hide();
@@ -400,7 +401,7 @@ void TimeChart::ShowNewSegments() {
     if (many) {
         const QSharedPointer<QCPAbstractPaintBuffer>& frame = mPaintBuffers.first();
         std::unique_ptr<QCPPainter> painter(frame->startPainting());
-        DrawSegments(*painter);
+        DrawSegments(*painter, rect());
         painter.reset();
         frame->donePainting();
         for (std::size_t i = 0; i < series_.size(); ++i)
@@ -410,8 +411,10 @@ void TimeChart::ShowNewSegments() {
     sinceSegments_.start();
 }
 
-void TimeChart::DrawSegments(QCPPainter& painter) const {
-    painter.setClipRegion(segmentClip_);
+void TimeChart::DrawSegments(QCPPainter& painter, const QRect& area) const {
+    // A paint of a few pixels well inside the plot is clipped enough already.
+    if (!plotInside_.contains(area) || legendArea_.intersects(area))
+        painter.setClipRegion(segmentClip_);
     for (std::size_t i = 0; i < series_.size(); ++i) {
         const QCPGraph* graph = series_[i]->graph();
         const QSharedPointer<QCPGraphDataContainer> points = graph->data();
@@ -449,7 +452,7 @@ void TimeChart::paintEvent(QPaintEvent* event) {
         buffer->draw(&painter);
     // ...and over it the run's points not yet in that frame.
     if (FrameIsCurrent())
-        DrawSegments(painter);
+        DrawSegments(painter, event->rect());
 }
 
 

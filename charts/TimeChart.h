@@ -71,8 +71,8 @@ private:
     void ScheduleNewSegments();
     void ShowNewSegments();
     bool FrameIsCurrent() const;
-    // Draws each series' points that are not in the last frame.
-    void DrawSegments(QCPPainter& painter) const;
+    // Draws each series' points that are not in the last frame, painting area.
+    void DrawSegments(QCPPainter& painter, const QRect& area) const;
     void SetRanges(const QCPRange& keys, const QCPRange& values);
     void PlaceNavigator();
     void RequestReplot();
@@ -96,7 +96,8 @@ private:
     // last, and put into that frame now and then. Per series: the points in
     // the frame, and the points on screen.
     std::vector<int> drawn_, shown_;
-    QRegion segmentClip_; // where segments may be drawn
+    QRect plotInside_, legendArea_;
+    QRegion segmentClip_; // where segments may be drawn: inside the plot, not under the legend
     bool segmentsScheduled_ = false;
     QTimer* segmentTimer_;
     QElapsedTimer sinceSegments_;
