@@ -164,10 +164,12 @@ void TForm1::RunMonitoring() {
             return;
         }
         pacer.MarkSample();
-        Series1->AddXY(vexilo::NowDateTime(), static_cast<double>(reading->curr));
-        Series2->AddXY(vexilo::NowDateTime(), static_cast<double>(reading->peak));
-        LineSeries3->AddXY(vexilo::NowDateTime(), static_cast<double>(reading->load));
-        log.Append({vexilo::NowDateTime(), reading->curr, reading->peak, reading->load});
+        // One time for the sample: its three points and its log line.
+        const vexilo::DateTime now = vexilo::NowDateTime();
+        Series1->AddXY(now, static_cast<double>(reading->curr));
+        Series2->AddXY(now, static_cast<double>(reading->peak));
+        LineSeries3->AddXY(now, static_cast<double>(reading->load));
+        log.Append({now, reading->curr, reading->peak, reading->load});
         WaitInterval(Timer1, pacer.WaitMs(Spin1->value()));
     }
 }
