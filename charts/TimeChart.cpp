@@ -74,6 +74,15 @@ QCPRange WithValueMargin(const QCPRange& values) {
     return QCPRange(values.lower - margin, values.upper + margin);
 }
 
+// Where a graph's points from index first on lie on screen.
+QPolygonF PixelsFrom(const QCPGraph& graph, int first) {
+    QPolygonF line;
+    const QSharedPointer<QCPGraphDataContainer> points = graph.data();
+    for (auto point = points->constBegin() + std::max(first, 0); point != points->constEnd(); ++point)
+        line << graph.coordsToPixels(point->key, point->value);
+    return line;
+}
+
 bool Holds(const QCPRange& outer, const QCPRange& inner) {
     return inner.lower >= outer.lower && inner.upper <= outer.upper;
 }
@@ -389,12 +398,8 @@ void TimeChart::ShowNewSegments() {
         const int count = graph->data()->size();
         many = many || count - drawn_[i] > kSegmentsOverFrame;
         if (graph->visible() && count > shown_[i] && count >= 2) {
-            const auto from = graph->data()->constBegin() + std::max(shown_[i] - 1, 0);
-            QPolygonF line;
-            for (auto point = from; point != graph->data()->constEnd(); ++point)
-                line << graph->coordsToPixels(point->key, point->value);
             const int pad = qCeil(graph->pen().widthF()) + 2;
-            dirty |= line.boundingRect().toAlignedRect().adjusted(-pad, -pad, pad, pad);
+            dirty |= PixelsFrom(*graph, shown_[i] - 1).boundingRect().toAlignedRect().adjusted(-pad, -pad, pad, pad);
         }
         shown_[i] = count;
     }
@@ -417,9 +422,8 @@ void TimeChart::DrawSegments(QCPPainter& painter, const QRect& area) const {
         painter.setClipRegion(segmentClip_);
     for (std::size_t i = 0; i < series_.size(); ++i) {
         const QCPGraph* graph = series_[i]->graph();
-        const QSharedPointer<QCPGraphDataContainer> points = graph->data();
         const int from = std::max(drawn_[i] - 1, 0);
-        if (!graph->visible() || points->size() - from < 2)
+        if (!graph->visible() || graph->data()->size() - from < 2)
             continue;
         painter.setAntialiasing(!notAntialiasedElements().testFlag(QCP::aePlottables) &&
                                 (antialiasedElements().testFlag(QCP::aePlottables) || graph->antialiased()));
@@ -428,10 +432,7 @@ void TimeChart::DrawSegments(QCPPainter& painter, const QRect& area) const {
         if (qFuzzyCompare(pen.widthF(), 1.0))
             pen.setWidth(0);
         painter.setPen(pen);
-        QPolygonF line;
-        for (auto point = points->constBegin() + from; point != points->constEnd(); ++point)
-            line << graph->coordsToPixels(point->key, point->value);
-        painter.drawPolyline(line);
+        painter.drawPolyline(PixelsFrom(*graph, from));
     }
 }
 
@@ -442,8 +443,7 @@ void TimeChart::paintEvent(QPaintEvent* event) {
         return;
     // ...but within the plot the frame is opaque, with the plot's own
     // background in it, and a run's new segments are painted there.
-    const QCPAxisRect* plot = xAxis->axisRect();
-    if (plot->background().isNull() || !plot->rect().adjusted(1, 1, -1, -1).contains(event->rect())) {
+    if (xAxis->axisRect()->background().isNull() || !plotInside_.contains(event->rect())) {
         if (mBackgroundBrush.style() != Qt::NoBrush)
             painter.fillRect(mViewport, mBackgroundBrush);
         drawBackground(&painter);
@@ -454,7 +454,6 @@ void TimeChart::paintEvent(QPaintEvent* event) {
     if (FrameIsCurrent())
         DrawSegments(painter, event->rect());
 }
-
 
 void TimeChart::SetRanges(const QCPRange& keys, const QCPRange& values) {
     settingRange_ = true;
