@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -97,9 +98,14 @@ TEST_F(LoadTest, ALongLoadShowsProgressAndCanBeCancelled) {
     {
         std::ofstream out(big, std::ios::binary);
         out << vexilo::LogHeader();
-        const std::string line = "23.03.2024 17:05:09\t\t5216\t\t5480\t\t12\r\n";
-        for (int i = 0; i < 1500000; ++i)
+        // A time of its own on every line, as a log at one sample a second
+        // has: each is read in full, which keeps the load long enough.
+        char line[64];
+        for (int i = 0; i < 1500000; ++i) {
+            std::snprintf(line, sizeof line, "%02d.03.2024 %02d:%02d:%02d\t\t5216\t\t5480\t\t12\r\n",
+                          1 + i / 86400 % 28, i / 3600 % 24, i / 60 % 60, i % 60);
             out << line;
+        }
     }
     bool sawProgress = false;
     QTimer poll;
