@@ -61,6 +61,10 @@ void LogParser::Line(std::string_view line) {
 }
 
 bool LogParser::ReadTime(std::string_view text, DateTime& value) {
+    // No locale writes a time this long: such a text is garbage, read once.
+    constexpr std::size_t kLongestTime = 64;
+    if (text.size() > kLongestTime)
+        return timeParser_.Parse(text, value);
     if (text != lastTimeText_) {
         lastTimeValid_ = timeParser_.Parse(text, lastTime_);
         lastTimeText_.assign(text);
