@@ -2,12 +2,12 @@
 
 #include "ChartTime.h"
 #include "TimeChart.h"
+#include "TwoThreads.h"
 
 #include <qcustomplot.h>
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <utility>
 
 LineSeries::LineSeries(TimeChart* chart, QCPGraph* graph) : chart_(chart), graph_(graph) {}
@@ -80,9 +80,7 @@ void SetSeriesFromLog(std::vector<double> times, std::vector<SeriesColumn> colum
             std::vector<double>().swap(columns[i].values);
         }
     };
-    std::thread helper(build);
-    build();
-    helper.join();
+    vexilo::RunBeside(build, build);
     for (std::size_t i = 0; i < columns.size(); ++i)
         columns[i].series->SetPoints(std::move(made[i]), sorted);
 }

@@ -1,10 +1,10 @@
 #include "LogReader.h"
 
 #include "LogLine.h"
+#include "TwoThreads.h"
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 namespace vexilo {
 namespace {
@@ -116,9 +116,8 @@ void LogFileReader::Parse(std::string_view text) {
     const char* middle = After(first + (last - first) / 2, last, '\n');
     if (!middle)
         middle = last;
-    std::thread helper([&] { helper_.Feed(std::string_view(middle, static_cast<std::size_t>(last - middle))); });
-    parser_.Feed(std::string_view(first, static_cast<std::size_t>(middle - first)));
-    helper.join();
+    RunBeside([&] { helper_.Feed(std::string_view(middle, static_cast<std::size_t>(last - middle))); },
+              [&] { parser_.Feed(std::string_view(first, static_cast<std::size_t>(middle - first))); });
     parser_.Append(helper_.columns());
     parser_.Feed(std::string_view(last, static_cast<std::size_t>(end - last)));
 }

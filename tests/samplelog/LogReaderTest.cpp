@@ -6,8 +6,12 @@
 #include "LogWriter.h"
 #include "ScopedLocale.h"
 #include "TempDir.h"
+#include "TwoThreads.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <new>
 
 namespace {
 
@@ -118,6 +122,16 @@ TEST(LogParser, HostileContentNeitherCrashesNorHangs) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(Parse(c.text).size(), c.samples);
     }
+}
+
+TEST(RunBeside, EitherSideFailingFailsTheCallAfterBothAreDone) {
+    // Out of memory on the helper thread must fail the load, not end the
+    // program; the other side still finishes first.
+    std::atomic<bool> mainDone{false}, helperDone{false};
+    EXPECT_THROW(RunBeside([] { throw std::bad_alloc(); }, [&] { mainDone = true; }), std::bad_alloc);
+    EXPECT_TRUE(mainDone);
+    EXPECT_THROW(RunBeside([&] { helperDone = true; }, [] { throw std::bad_alloc(); }), std::bad_alloc);
+    EXPECT_TRUE(helperDone);
 }
 
 TEST(LogFileReader, RoundTripUnderEachLocale) {
