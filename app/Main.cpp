@@ -1,6 +1,5 @@
 #include "Main.h"
 
-#include "ChartTime.h"
 #include "ChartToolbar.h"
 #include "ErrorDisplay.h"
 #include "Icons.h"
@@ -17,7 +16,6 @@
 #include <QFile>
 #include <QTimer>
 
-#include <algorithm>
 #include <limits>
 #include <utility>
 

@@ -117,8 +117,8 @@ TimeChart::TimeChart(QWidget* parent)
                                                                         ShadowLegend::kShadowOffset)
                                         : QRect();
         segmentClip_ = QRegion(plotInside_) - legendArea_;
+        sinceReplot_.start();
     });
-    connect(this, &QCustomPlot::afterReplot, this, [this] { sinceReplot_.start(); });
     navigator_->hide();
     connect(navigator_, &PageNavigator::firstClicked, this, [this] { SetPage(1); });
     connect(navigator_, &PageNavigator::previousClicked, this, [this] { SetPage(paging_.Page() - 1); });

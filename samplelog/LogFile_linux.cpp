@@ -87,8 +87,7 @@ std::size_t InputFile::Read(char* buffer, std::size_t capacity) {
 }
 
 AppendFile::AppendFile(const std::string& path) : path_(path) {
-    struct stat info {};
-    const int fd = OpenAndStat(path, O_WRONLY | O_CREAT | O_APPEND, info);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0)
         throw CannotCreateFile(path);
     handle_ = fd;
