@@ -10,8 +10,9 @@ constexpr int kShowAfterMs = 500;
 constexpr int kSteps = 1000;
 } // namespace
 
-std::optional<vexilo::LogColumns> LoadLogWithProgress(const std::string& path, QWidget* parent) {
-    vexilo::LogFileReader reader(path);
+std::optional<LogPoints> LoadLogWithProgress(const std::string& path, QWidget* parent) {
+    LogPoints log;
+    vexilo::LogFileReader reader(path, log);
     QElapsedTimer clock;
     clock.start();
     std::unique_ptr<QProgressDialog> progress;
@@ -32,5 +33,5 @@ std::optional<vexilo::LogColumns> LoadLogWithProgress(const std::string& path, Q
                 return std::nullopt;
         }
     }
-    return std::move(reader.columns());
+    return log;
 }

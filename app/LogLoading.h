@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LogReader.h"
+#include "LineSeries.h"
 
 #include <optional>
 #include <string>
@@ -10,4 +10,4 @@ class QWidget;
 // Reads a whole log. A load that takes longer than about half a second shows
 // its progress over parent and can be cancelled: then nothing is returned.
 // Fails with "Cannot open file" when the file cannot be read.
-std::optional<vexilo::LogColumns> LoadLogWithProgress(const std::string& path, QWidget* parent);
+std::optional<LogPoints> LoadLogWithProgress(const std::string& path, QWidget* parent);

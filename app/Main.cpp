@@ -190,12 +190,8 @@ void TForm1::fneChange() {
     // Typing goes through many names that are no log (or folders): ignored.
     if (path.empty() || vexilo::ProbePath(path) != vexilo::PathKind::RegularFile)
         return;
-    std::optional<vexilo::LogColumns> log = LoadLogWithProgress(path, this);
+    std::optional<LogPoints> log = LoadLogWithProgress(path, this);
     if (!log)
         return; // cancelled: the charts keep what they showed
-    std::vector<SeriesColumn> columns;
-    columns.push_back({Series1, std::move(log->curr)});
-    columns.push_back({Series2, std::move(log->peak)});
-    columns.push_back({LineSeries3, std::move(log->load)});
-    SetSeriesFromLog(std::move(log->time), std::move(columns));
+    SetSeriesFromLog(std::move(*log), Series1, Series2, LineSeries3);
 }

@@ -53,13 +53,12 @@ int Load(const char* path, int argc, char** argv) {
     const long before = StatusKiB("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
 
-    vexilo::LogColumns log = vexilo::ReadLogFile(path);
+    LogPoints log;
+    vexilo::LogFileReader reader(path, log);
+    while (reader.Step()) {
+    }
     const std::chrono::duration<double> parsing = std::chrono::steady_clock::now() - start;
-    std::vector<SeriesColumn> columns;
-    columns.push_back({curr, std::move(log.curr)});
-    columns.push_back({peak, std::move(log.peak)});
-    columns.push_back({load, std::move(log.load)});
-    SetSeriesFromLog(std::move(log.time), std::move(columns));
+    SetSeriesFromLog(std::move(log), curr, peak, load);
 
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     const long peakKiB = StatusKiB("VmHWM:");

@@ -87,10 +87,11 @@ void BM_ParseLogText(benchmark::State& state) {
     for (int i = 0; i < kLines; ++i)
         text += vexilo::FormatDataLine({46000.25 + i * step, 50000 + i % 997, 51000, i % 101});
     for (auto _ : state) {
-        vexilo::LogParser parser;
+        vexilo::LogColumns columns;
+        vexilo::LogParser parser(columns);
         parser.Feed(text);
         parser.Finish();
-        if (parser.columns().size() != kLines)
+        if (columns.size() != kLines)
             state.SkipWithError("lines lost");
     }
     state.SetItemsProcessed(state.iterations() * kLines);

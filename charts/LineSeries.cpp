@@ -1,13 +1,12 @@
 #include "LineSeries.h"
 
 #include "ChartTime.h"
+#include "LargePages.h"
 #include "TimeChart.h"
-#include "TwoThreads.h"
 
 #include <qcustomplot.h>
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 LineSeries::LineSeries(TimeChart* chart, QCPGraph* graph) : chart_(chart), graph_(graph) {}
@@ -66,23 +65,71 @@ void LineSeries::SetPoints(SeriesPoints&& points, bool sorted) {
     chart_->SeriesChanged();
 }
 
-void SetSeriesFromLog(std::vector<double> times, std::vector<SeriesColumn> columns) {
-    for (const SeriesColumn& column : columns)
-        column.series->Clear(); // the old points go before the new ones are made
-    for (double& time : times)
-        time = ChartKey(time);
-    const bool sorted = std::is_sorted(times.begin(), times.end());
-    std::vector<SeriesPoints> made(columns.size());
-    std::atomic<std::size_t> next{0};
-    auto build = [&] {
-        for (std::size_t i; (i = next++) < columns.size();) {
-            made[i] = MakeSeriesPoints(times, columns[i].values);
-            std::vector<double>().swap(columns[i].values);
-        }
-    };
-    vexilo::RunBeside(build, build);
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        columns[i].series->SetPoints(std::move(made[i]), sorted);
+void LogPoints::Expect(std::size_t samples) {
+    for (SeriesPoints* series : {&curr, &peak, &load}) {
+        series->points.reserve(series->points.size() + static_cast<qsizetype>(samples));
+        vexilo::PreferLargePages(series->points.data(),
+                                 static_cast<std::size_t>(series->points.capacity()) * sizeof(QCPGraphData));
+    }
+}
+
+std::unique_ptr<vexilo::SampleSink> LogPoints::Beside() const {
+    return std::make_unique<LogPoints>();
+}
+
+void LogPoints::Absorb(vexilo::SampleSink& beside) {
+    auto& other = dynamic_cast<LogPoints&>(beside);
+    if (other.size() == 0)
+        return;
+    sorted = sorted && other.sorted && other.curr.points.front().key >= lastKey_;
+    lastKey_ = other.lastKey_;
+    for (auto [to, from] : {std::pair{&curr, &other.curr}, {&peak, &other.peak}, {&load, &other.load}}) {
+        to->points.append(from->points); // the points are plain data: one copy of memory
+        from->points.clear(); // keeps its room for the next share
+        to->min = std::min(to->min, from->min);
+        to->max = std::max(to->max, from->max);
+        *from = SeriesPoints{std::move(from->points)};
+    }
+    other.sorted = true;
+    other.lastKey_ = -std::numeric_limits<double>::infinity();
+}
+
+namespace {
+// Room for count more points; the new ones are to be written in place. A
+// batch is small enough for the fill to stay in the cache.
+QCPGraphData* Extend(SeriesPoints& series, std::size_t count) {
+    const qsizetype old = series.points.size();
+    series.points.resize(old + static_cast<qsizetype>(count), QCPGraphData(0, 0));
+    return series.points.data() + old;
+}
+
+void Put(SeriesPoints& series, QCPGraphData& point, double key, double value) {
+    point.key = key;
+    point.value = value;
+    series.min = std::min(series.min, value);
+    series.max = std::max(series.max, value);
+}
+} // namespace
+
+void LogPoints::Take(std::span<const vexilo::Sample> samples) {
+    QCPGraphData* const currPoints = Extend(curr, samples.size());
+    QCPGraphData* const peakPoints = Extend(peak, samples.size());
+    QCPGraphData* const loadPoints = Extend(load, samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const vexilo::Sample& sample = samples[i];
+        const double key = ChartKey(sample.time);
+        sorted = sorted && key >= lastKey_;
+        lastKey_ = key;
+        Put(curr, currPoints[i], key, static_cast<double>(sample.curr));
+        Put(peak, peakPoints[i], key, static_cast<double>(sample.peak));
+        Put(load, loadPoints[i], key, static_cast<double>(sample.load));
+    }
+}
+
+void SetSeriesFromLog(LogPoints&& log, LineSeries* curr, LineSeries* peak, LineSeries* load) {
+    curr->SetPoints(std::move(log.curr), log.sorted);
+    peak->SetPoints(std::move(log.peak), log.sorted);
+    load->SetPoints(std::move(log.load), log.sorted);
 }
 
 std::size_t LineSeries::Count() const {

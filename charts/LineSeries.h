@@ -1,12 +1,15 @@
 #pragma once
 
 #include "DateTime.h"
+#include "LogReader.h"
 
 #include <QString>
 #include <QVector>
 #include <qcustomplot.h>
 
 #include <cstddef>
+#include <limits>
+#include <span>
 #include <vector>
 
 class TimeChart;
@@ -14,7 +17,7 @@ class TimeChart;
 // A series' points built apart from it, so that several can be built at once.
 struct SeriesPoints {
     QVector<QCPGraphData> points;
-    double min = 0, max = 0;
+    double min = std::numeric_limits<double>::infinity(), max = -std::numeric_limits<double>::infinity();
 };
 SeriesPoints MakeSeriesPoints(const std::vector<double>& keys, const std::vector<double>& values);
 
@@ -51,11 +54,21 @@ private:
     double maxValue_ = 0;
 };
 
-// A log's columns handed to their series. times are date-time numbers. The
-// points are built on two threads, and each column is released as soon as
-// its points are built, which keeps the peak low.
-struct SeriesColumn {
-    LineSeries* series;
-    std::vector<double> values;
+// A log's samples made into the points of its three series as it is read.
+// Nothing reaches the series until SetSeriesFromLog, so a load given up
+// halfway leaves them as they were.
+class LogPoints final : public vexilo::SampleSink {
+public:
+    void Expect(std::size_t samples) override;
+    void Take(std::span<const vexilo::Sample> samples) override;
+    std::unique_ptr<vexilo::SampleSink> Beside() const override;
+    void Absorb(vexilo::SampleSink& beside) override;
+    std::size_t size() const { return static_cast<std::size_t>(curr.points.size()); }
+
+    SeriesPoints curr, peak, load;
+    bool sorted = true; // the keys ascend
+
+private:
+    double lastKey_ = -std::numeric_limits<double>::infinity();
 };
-void SetSeriesFromLog(std::vector<double> times, std::vector<SeriesColumn> columns);
+void SetSeriesFromLog(LogPoints&& log, LineSeries* curr, LineSeries* peak, LineSeries* load);

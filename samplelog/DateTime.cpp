@@ -90,8 +90,4 @@ std::tm DecodeDateTime(DateTime value) {
     return local;
 }
 
-long long WholeDays(DateTime value) {
-    return static_cast<long long>(std::trunc(value));
-}
-
 } // namespace vexilo

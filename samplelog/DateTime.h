@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <ctime>
 
 namespace vexilo {
@@ -20,7 +21,9 @@ std::tm DecodeDateTime(DateTime value);
 DateTime NowDateTime(); // implemented by each platform
 
 // The integer part, truncated towards zero; 0 marks a missing date.
-long long WholeDays(DateTime value);
+inline long long WholeDays(DateTime value) {
+    return static_cast<long long>(std::trunc(value));
+}
 
 bool IsValidCalendarDate(int year, int month, int day); // month 1..12
 

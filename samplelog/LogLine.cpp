@@ -5,7 +5,11 @@
 namespace vexilo {
 
 std::optional<Sample> ParseDataLine(std::string_view line) {
-    return ParseDataLine(line, [](std::string_view text, DateTime& time) { return ParseLocaleDateTime(text, time); });
+    Sample sample;
+    if (!ParseDataFields(SplitDataLine(line), sample,
+                         [](std::string_view text, DateTime& time) { return ParseLocaleDateTime(text, time); }))
+        return std::nullopt;
+    return sample;
 }
 
 } // namespace vexilo

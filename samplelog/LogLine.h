@@ -73,22 +73,48 @@ inline DataLineFields SplitDataLine(std::string_view line) {
     return fields;
 }
 
-// The sample a data line (without its line end) holds, or nothing when curr
-// or peak is 0 or does not convert, or the time has no date. A load that
-// does not convert counts as 0 and keeps the line. parseTime reads the time
-// field: bool(std::string_view, DateTime&).
+namespace detail {
+// The field from start up to the next tab, and start moved past that tab's
+// run; no tab ahead gives an empty field and leaves start. tabs has bit i set
+// where line[i] is a tab, and line is shorter than 64 bytes, so no run
+// reaches the 100 tabs SkipField stops at.
+inline std::string_view TakeMaskedField(std::string_view line, std::uint64_t tabs, std::size_t& start) {
+    const std::uint64_t ahead = tabs >> start;
+    if (ahead == 0)
+        return {};
+    const std::size_t tab = start + static_cast<std::size_t>(std::countr_zero(ahead));
+    const std::string_view field = line.substr(start, tab - start);
+    start = tab + static_cast<std::size_t>(std::countr_one(tabs >> tab));
+    return field;
+}
+} // namespace detail
+
+// SplitDataLine for a line of under 64 bytes whose tabs are known: the same
+// fields, found with a few bit operations.
+inline DataLineFields SplitDataLine(std::string_view line, std::uint64_t tabs) {
+    std::size_t start = 0;
+    DataLineFields fields;
+    fields.time = detail::TakeMaskedField(line, tabs, start);
+    fields.curr = detail::TakeMaskedField(line, tabs, start);
+    fields.peak = detail::TakeMaskedField(line, tabs, start);
+    fields.load = line.substr(start);
+    return fields;
+}
+
+// Reads the sample a data line's fields hold into sample; false when curr or
+// peak is 0 or does not convert, or the time has no date (sample is then
+// left half-written). A load that does not convert counts as 0 and keeps the
+// line. parseTime reads the time field: bool(std::string_view, DateTime&).
 template <typename ParseTime>
-std::optional<Sample> ParseDataLine(std::string_view line, ParseTime&& parseTime) {
-    const DataLineFields fields = SplitDataLine(line);
-    Sample sample;
+bool ParseDataFields(const DataLineFields& fields, Sample& sample, ParseTime&& parseTime) {
     sample.curr = ParseStrictInt(fields.curr).value_or(0);
     sample.peak = ParseStrictInt(fields.peak).value_or(0);
     if (sample.curr == 0 || sample.peak == 0)
-        return std::nullopt;
+        return false;
     if (!parseTime(fields.time, sample.time) || WholeDays(sample.time) == 0)
-        return std::nullopt;
+        return false;
     sample.load = ParseStrictInt(fields.load).value_or(0);
-    return sample;
+    return true;
 }
 
 // The same with the time read by ParseLocaleDateTime.

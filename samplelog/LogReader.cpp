@@ -11,6 +11,7 @@ namespace {
 constexpr std::size_t kStepBytes = 4 << 20;
 constexpr std::uint64_t kHeaderLines = 2;
 constexpr std::size_t kWorthSharing = 256 << 10;
+constexpr std::size_t kBatch = 4096; // samples: 128 KiB
 
 const char* After(const char* at, const char* end, char c) {
     const auto* found = static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)));
@@ -23,41 +24,64 @@ const char* AfterLast(const char* begin, const char* end, char c) {
             return at;
     return nullptr;
 }
-
-void MoveRows(std::vector<double>& to, std::vector<double>& from) {
-    to.insert(to.end(), from.begin(), from.end());
-    from.clear();
-}
 } // namespace
 
-LogParser::LogParser(bool skipHeader) : lineNumber_(skipHeader ? 0 : kHeaderLines) {}
+void LogColumns::Expect(std::size_t samples) {
+    for (std::vector<double>* column : {&time, &curr, &peak, &load})
+        column->reserve(column->size() + samples);
+}
 
-void LogParser::Append(LogColumns& other) {
-    MoveRows(columns_.time, other.time);
-    MoveRows(columns_.curr, other.curr);
-    MoveRows(columns_.peak, other.peak);
-    MoveRows(columns_.load, other.load);
+void LogColumns::Take(std::span<const Sample> samples) {
+    for (const Sample& sample : samples) {
+        time.push_back(sample.time);
+        curr.push_back(static_cast<double>(sample.curr));
+        peak.push_back(static_cast<double>(sample.peak));
+        load.push_back(static_cast<double>(sample.load));
+    }
+}
+
+std::unique_ptr<SampleSink> LogColumns::Beside() const {
+    return std::make_unique<LogColumns>();
+}
+
+void LogColumns::Absorb(SampleSink& beside) {
+    auto& other = dynamic_cast<LogColumns&>(beside);
+    for (auto [to, from] : {std::pair{&time, &other.time}, {&curr, &other.curr}, {&peak, &other.peak},
+                            {&load, &other.load}}) {
+        to->insert(to->end(), from->begin(), from->end());
+        from->clear();
+    }
+}
+
+LogParser::LogParser(SampleSink& sink, bool skipHeader)
+    : sink_(sink), batch_(new Sample[kBatch]), lineNumber_(skipHeader ? 0 : kHeaderLines) {}
+
+void LogParser::Flush() {
+    if (batched_ == 0)
+        return;
+    sink_.Take(std::span<const Sample>(batch_.get(), batched_));
+    batched_ = 0;
 }
 
 void LogParser::Feed(std::string_view text) {
-    splitter_.Feed(text, [this](std::string_view line) { Line(line); });
+    splitter_.Feed(text, [this](std::string_view line, const std::uint64_t* tabs) { Line(line, tabs); });
+    Flush();
 }
 
 void LogParser::Finish() {
-    splitter_.Finish([this](std::string_view line) { Line(line); });
+    splitter_.Finish([this](std::string_view line, const std::uint64_t* tabs) { Line(line, tabs); });
+    Flush();
 }
 
-void LogParser::Line(std::string_view line) {
+void LogParser::Line(std::string_view line, const std::uint64_t* tabs) {
     if (++lineNumber_ <= kHeaderLines)
         return;
-    const std::optional<Sample> sample =
-        ParseDataLine(line, [this](std::string_view text, DateTime& time) { return ReadTime(text, time); });
-    if (!sample)
+    const DataLineFields fields = tabs ? SplitDataLine(line, *tabs) : SplitDataLine(line);
+    if (!ParseDataFields(fields, batch_[batched_],
+                         [this](std::string_view text, DateTime& time) { return ReadTime(text, time); }))
         return;
-    columns_.time.push_back(sample->time);
-    columns_.curr.push_back(static_cast<double>(sample->curr));
-    columns_.peak.push_back(static_cast<double>(sample->peak));
-    columns_.load.push_back(static_cast<double>(sample->load));
+    if (++batched_ == kBatch)
+        Flush();
 }
 
 bool LogParser::ReadTime(std::string_view text, DateTime& value) {
@@ -73,12 +97,12 @@ bool LogParser::ReadTime(std::string_view text, DateTime& value) {
     return lastTimeValid_;
 }
 
-LogFileReader::LogFileReader(const std::string& path) : file_(path), buffer_(new char[kStepBytes]) {
-    // A log line is some 40 bytes: room for the rows up front saves copying
-    // the columns over and over as they grow.
-    const std::size_t expected = static_cast<std::size_t>(file_.Size() / 36);
-    for (std::vector<double>* column : {&columns().time, &columns().curr, &columns().peak, &columns().load})
-        column->reserve(expected);
+LogFileReader::LogFileReader(const std::string& path, SampleSink& sink)
+    : file_(path), sink_(sink), parser_(sink), helperSamples_(sink.Beside()), helper_(*helperSamples_, false),
+      buffer_(new char[kStepBytes]) {
+    // A log line is some 40 bytes: room for the samples up front saves
+    // copying them over and over as they grow.
+    sink_.Expect(static_cast<std::size_t>(file_.Size() / 36));
 }
 
 bool LogFileReader::Step() {
@@ -118,7 +142,7 @@ void LogFileReader::Parse(std::string_view text) {
         middle = last;
     RunBeside([&] { helper_.Feed(std::string_view(middle, static_cast<std::size_t>(last - middle))); },
               [&] { parser_.Feed(std::string_view(first, static_cast<std::size_t>(middle - first))); });
-    parser_.Append(helper_.columns());
+    sink_.Absorb(*helperSamples_);
     parser_.Feed(std::string_view(last, static_cast<std::size_t>(end - last)));
 }
 
@@ -129,10 +153,11 @@ double LogFileReader::Progress() const {
 }
 
 LogColumns ReadLogFile(const std::string& path) {
-    LogFileReader reader(path);
+    LogColumns columns;
+    LogFileReader reader(path, columns);
     while (reader.Step()) {
     }
-    return std::move(reader.columns());
+    return columns;
 }
 
 } // namespace vexilo

@@ -3,41 +3,63 @@
 #include "LineSplitter.h"
 #include "LocaleTimeParser.h"
 #include "LogFile.h"
+#include "LogFormat.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vexilo {
 
+// Where the samples of a log go as it is read, a batch at a time, in file
+// order.
+class SampleSink {
+public:
+    virtual ~SampleSink() = default;
+    // A hint: about this many samples are coming in all.
+    virtual void Expect(std::size_t samples) = 0;
+    virtual void Take(std::span<const Sample> samples) = 0;
+    // An empty sink of the same kind, for the share of a log another thread
+    // reads, and the way that share's samples then follow this one's (beside
+    // is left empty).
+    virtual std::unique_ptr<SampleSink> Beside() const = 0;
+    virtual void Absorb(SampleSink& beside) = 0;
+};
+
 // The samples of a log, a column per value, in file order.
-struct LogColumns {
+struct LogColumns final : SampleSink {
     std::vector<double> time; // date-time numbers
     std::vector<double> curr, peak, load;
     std::size_t size() const { return time.size(); }
+
+    void Expect(std::size_t samples) override;
+    void Take(std::span<const Sample> samples) override;
+    std::unique_ptr<SampleSink> Beside() const override;
+    void Absorb(SampleSink& beside) override;
 };
 
 // Turns log text into samples as it arrives: lines 1 and 2 are never looked
-// at, and every further line that gives a sample adds one row.
+// at, and every further line that gives a sample adds one to the sink.
 class LogParser {
 public:
     // Reads times in the locale in force now. A parser that is handed lines
     // from the middle of a log is told not to skip any.
-    explicit LogParser(bool skipHeader = true);
+    explicit LogParser(SampleSink& sink, bool skipHeader = true);
 
+    // The samples of the whole lines in text reach the sink before it returns.
     void Feed(std::string_view text);
     void Finish();
-    LogColumns& columns() { return columns_; }
     std::uint64_t lines() const { return lineNumber_; }
-    // Moves the rows of other to the end of this one's.
-    void Append(LogColumns& other);
 
 private:
-    void Line(std::string_view line);
+    void Line(std::string_view line, const std::uint64_t* tabs);
     bool ReadTime(std::string_view text, DateTime& value);
+    void Flush();
 
+    SampleSink& sink_;
     LocaleTimeParser timeParser_;
     // Lines logged less than a second apart share their time text: the last
     // one read is kept with its result.
@@ -45,27 +67,32 @@ private:
     DateTime lastTime_ = 0;
     bool lastTimeValid_ = false;
     LineSplitter splitter_;
-    LogColumns columns_;
+    // Samples are gathered here and handed on in batches small enough to
+    // stay in the cache.
+    std::unique_ptr<Sample[]> batch_;
+    std::size_t batched_ = 0;
     std::uint64_t lineNumber_;
 };
 
 // Reads a log file in steps, so a caller can show progress and stop early.
 class LogFileReader {
 public:
-    explicit LogFileReader(const std::string& path); // fails with "Cannot open file"
+    // Fails with "Cannot open file". The samples go to sink.
+    LogFileReader(const std::string& path, SampleSink& sink);
 
     // Reads and parses about one step's worth; false once the whole file is
     // in. Fails with "Cannot open file" when the file cannot be read.
     bool Step();
     double Progress() const; // 0..1
-    LogColumns& columns() { return parser_.columns(); }
 
 private:
     void Parse(std::string_view text);
 
     InputFile file_;
+    SampleSink& sink_;
     LogParser parser_;
-    LogParser helper_{false}; // takes half of each step on the second core
+    std::unique_ptr<SampleSink> helperSamples_;
+    LogParser helper_; // takes half of each step on the second core
     std::unique_ptr<char[]> buffer_;
     std::uint64_t done_ = 0;
     bool finished_ = false;

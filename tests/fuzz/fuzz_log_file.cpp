@@ -16,14 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::size_t piece = 1 + data[0] % 17;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    vexilo::LogParser whole, pieces;
+    vexilo::LogColumns wholeRows, piecesRows;
+    vexilo::LogParser whole(wholeRows), pieces(piecesRows);
     whole.Feed(text);
     whole.Finish();
     for (std::size_t at = 0; at < text.size(); at += piece)
         pieces.Feed(text.substr(at, piece));
     pieces.Finish();
-    if (whole.columns().time != pieces.columns().time || whole.columns().curr != pieces.columns().curr ||
-        whole.columns().peak != pieces.columns().peak || whole.columns().load != pieces.columns().load ||
+    if (wholeRows.time != piecesRows.time || wholeRows.curr != piecesRows.curr || wholeRows.peak != piecesRows.peak ||
+        wholeRows.load != piecesRows.load ||
         whole.lines() != pieces.lines())
         std::abort();
     return 0;

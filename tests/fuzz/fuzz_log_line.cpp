@@ -20,18 +20,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
-    const auto fast = vexilo::ParseDataLine(
-        line, [](std::string_view text, vexilo::DateTime& time) { return parser->Parse(text, time); });
+    vexilo::Sample fast;
+    const bool fastOk = vexilo::ParseDataFields(
+        vexilo::SplitDataLine(line), fast,
+        [](std::string_view text, vexilo::DateTime& time) { return parser->Parse(text, time); });
     const auto reference = vexilo::ParseDataLine(line);
-    if (fast.has_value() != reference.has_value())
+    if (fastOk != reference.has_value())
         std::abort();
-    if (fast && (fast->time != reference->time || fast->curr != reference->curr ||
-                 fast->peak != reference->peak || fast->load != reference->load))
+    if (fastOk && (fast.time != reference->time || fast.curr != reference->curr || fast.peak != reference->peak ||
+                   fast.load != reference->load))
         std::abort();
     // The time field alone, so the fuzzer reaches the time reader directly.
     vexilo::DateTime a = 0, b = 0;
-    const bool fastOk = parser->Parse(line, a);
-    if (fastOk != vexilo::ParseLocaleDateTime(line, b) || (fastOk && a != b))
+    const bool timeOk = parser->Parse(line, a);
+    if (timeOk != vexilo::ParseLocaleDateTime(line, b) || (timeOk && a != b))
         std::abort();
     return 0;
 }

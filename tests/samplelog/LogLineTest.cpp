@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using namespace vexilo;
@@ -66,6 +68,34 @@ TEST(DataLine, TabFoundAtEveryPlaceOfAWord) {
         EXPECT_EQ(fields.peak, "2");
         EXPECT_EQ(fields.load, "3");
         EXPECT_EQ(SplitDataLine(time).load, time) << "no tab at all";
+    }
+}
+
+TEST(DataLine, KnownTabsGiveTheFieldsTheTabSearchFinds) {
+    // Lines of under 64 bytes come with their tabs marked: every field must
+    // be the one the search finds, for tabs anywhere, in runs or alone.
+    auto check = [](const std::string& line) {
+        std::uint64_t tabs = 0;
+        for (std::size_t i = 0; i < line.size(); ++i)
+            tabs |= std::uint64_t{line[i] == '\t'} << i;
+        const DataLineFields searched = SplitDataLine(line), masked = SplitDataLine(line, tabs);
+        EXPECT_EQ(masked.time, searched.time) << testing::PrintToString(line);
+        EXPECT_EQ(masked.curr, searched.curr) << testing::PrintToString(line);
+        EXPECT_EQ(masked.peak, searched.peak) << testing::PrintToString(line);
+        EXPECT_EQ(masked.load, searched.load) << testing::PrintToString(line);
+    };
+    for (const char* line : {"", "\t", "23.03.2024 17:05:09\t\t5216\t\t5480\t\t12", "\t\t5\t\t6\t\t7", "a\tb\tc\t",
+                             "a\tb\tc\t\t\t", "no tabs", "a\t\tb"})
+        check(line);
+    check(std::string(63, '\t'));
+    check(std::string(62, 'x') + '\t');
+    std::mt19937 random(7);
+    const std::string alphabet = "\t\t\t1-+ a0";
+    for (int i = 0; i < 20000; ++i) {
+        std::string line(random() % 64, ' ');
+        for (char& c : line)
+            c = alphabet[random() % alphabet.size()];
+        check(line);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <new>
+#include <random>
 
 namespace {
 
@@ -19,10 +20,20 @@ using namespace vexilo;
 using testing_support::ScopedLocale;
 using testing_support::TempDir;
 
-std::vector<std::string> Split(std::string_view text, std::size_t chunk) {
+// The lines, and how many came with their tabs marked (each mark checked).
+std::vector<std::string> Split(std::string_view text, std::size_t chunk, std::size_t* marked = nullptr) {
     std::vector<std::string> lines;
     LineSplitter splitter;
-    auto collect = [&](std::string_view line) { lines.emplace_back(line); };
+    auto collect = [&](std::string_view line, const std::uint64_t* tabs) {
+        lines.emplace_back(line);
+        if (!tabs)
+            return;
+        ASSERT_LT(line.size(), 64u);
+        for (std::size_t i = 0; i < 64; ++i)
+            ASSERT_EQ((*tabs >> i) & 1, i < line.size() && line[i] == '\t') << "line " << lines.size() << ", byte " << i;
+        if (marked)
+            ++*marked;
+    };
     for (std::size_t at = 0; at < text.size(); at += chunk)
         splitter.Feed(text.substr(at, chunk), collect);
     splitter.Finish(collect);
@@ -56,11 +67,36 @@ TEST(LineSplitter, LineEndsAsTheLineListReadsThem) {
     }
 }
 
+TEST(LineSplitter, LongTextCutAnyWayGivesTheSameLinesAndTheirTabs) {
+    // Lines short and long, tabs and line ends of every kind: lines that fit
+    // in 64 bytes come with their tabs, however the text is cut.
+    std::mt19937 random(11);
+    const std::string alphabet = "\t\tab1\r\n";
+    std::string text;
+    for (int line = 0; line < 400; ++line) {
+        const std::size_t length = random() % 4 == 0 ? 64 + random() % 80 : random() % 64;
+        for (std::size_t i = 0; i < length; ++i)
+            text += alphabet[random() % 5]; // no line ends inside
+        text += std::string_view("\r\n\n\r").substr(random() % 3, 1 + random() % 2);
+    }
+    const std::vector<std::string> expected = Split(text, 1);
+    ASSERT_GT(expected.size(), 400u);
+    for (const std::size_t chunk : {7u, 64u, 100u, 4096u, 1u << 20}) {
+        SCOPED_TRACE(chunk);
+        std::size_t marked = 0;
+        EXPECT_EQ(Split(text, chunk, &marked), expected);
+        if (chunk >= 4096) {
+            EXPECT_GT(marked, expected.size() / 2) << "most lines are found in one look";
+        }
+    }
+}
+
 LogColumns Parse(std::string_view text) {
-    LogParser parser;
+    LogColumns columns;
+    LogParser parser(columns);
     parser.Feed(text);
     parser.Finish();
-    return std::move(parser.columns());
+    return columns;
 }
 
 TEST(LogParser, SkipsTwoLinesWhateverTheyHold) {

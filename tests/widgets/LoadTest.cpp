@@ -92,6 +92,44 @@ TEST_F(LoadTest, TypingLoadsOnceTheTextNamesTheFile) {
     EXPECT_EQ(loadedAt, std::vector<std::size_t>{path.size()});
 }
 
+TEST_F(LoadTest, ABigLogGivesEveryPointInTimeOrder) {
+    // Some 12 MB, read in steps that two threads share. From line 200000 on
+    // the clock was set back a day and more: the points must still come out
+    // in time order, each with its own values.
+    constexpr int kLines = 300000, kSetBack = 200000;
+    auto second = [](int i) { return i < kSetBack ? i : i - kSetBack - 100000; };
+    const std::string path = dir.File("big.log");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << vexilo::LogHeader();
+        for (int i = 0; i < kLines; ++i)
+            out << vexilo::FormatDataLine({46000.0 + second(i) / 86400.0, 1000 + i, 2000 + i, i % 101});
+    }
+    Name(path);
+    ASSERT_EQ(Counts(), (std::vector<std::size_t>(3, kLines)));
+    const QCPGraphDataContainer& curr = *form.Series1->graph()->data();
+    const QCPGraphDataContainer& peak = *form.Series2->graph()->data();
+    const QCPGraphDataContainer& load = *form.LineSeries3->graph()->data();
+    for (int n = 0; n < kLines; ++n) {
+        // The n-th point in time order: first the lines logged after the
+        // clock went back, then the others.
+        const int i = n < kLines - kSetBack ? kSetBack + n : n - (kLines - kSetBack);
+        const double key = ChartKey(46000.0 + second(i) / 86400.0);
+        ASSERT_NEAR(curr.at(n)->key, key, 1e-3) << n;
+        ASSERT_EQ(curr.at(n)->value, 1000 + i) << n;
+        ASSERT_EQ(peak.at(n)->key, curr.at(n)->key) << n;
+        ASSERT_EQ(peak.at(n)->value, 2000 + i) << n;
+        ASSERT_EQ(load.at(n)->value, i % 101) << n;
+    }
+    double lower = 0, upper = 0;
+    ASSERT_TRUE(form.Series1->ValueRange(lower, upper));
+    EXPECT_EQ(lower, 1000);
+    EXPECT_EQ(upper, 1000 + kLines - 1);
+    ASSERT_TRUE(form.LineSeries3->ValueRange(lower, upper));
+    EXPECT_EQ(lower, 0);
+    EXPECT_EQ(upper, 100);
+}
+
 TEST_F(LoadTest, ALongLoadShowsProgressAndCanBeCancelled) {
     Name(WriteLog("small.log", 3));
     const std::string big = dir.File("big.log");
