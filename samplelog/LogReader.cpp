@@ -24,6 +24,19 @@ const char* AfterLast(const char* begin, const char* end, char c) {
             return at;
     return nullptr;
 }
+
+// a == b. A time text is some twenty bytes: two overlapping 16-byte
+// compares, which the compiler inlines, beat a library call.
+bool SameText(std::string_view a, std::string_view b) {
+    constexpr std::size_t kHalf = 16;
+    const std::size_t n = a.size();
+    if (n != b.size())
+        return false;
+    if (n < kHalf || n > 2 * kHalf)
+        return a == b;
+    return std::memcmp(a.data(), b.data(), kHalf) == 0 &&
+           std::memcmp(a.data() + n - kHalf, b.data() + n - kHalf, kHalf) == 0;
+}
 } // namespace
 
 void LogColumns::Expect(std::size_t samples) {
@@ -89,7 +102,7 @@ bool LogParser::ReadTime(std::string_view text, DateTime& value) {
     constexpr std::size_t kLongestTime = 64;
     if (text.size() > kLongestTime)
         return timeParser_.Parse(text, value);
-    if (text != lastTimeText_) {
+    if (!SameText(text, lastTimeText_)) {
         lastTimeValid_ = timeParser_.Parse(text, lastTime_);
         lastTimeText_.assign(text);
     }
