@@ -164,10 +164,14 @@ void TForm1::RunMonitoring() {
         pacer.MarkSample();
         // One time for the sample: its three points and its log line.
         const vexilo::DateTime now = vexilo::NowDateTime();
-        Series1->AddXY(now, static_cast<double>(reading->curr));
-        Series2->AddXY(now, static_cast<double>(reading->peak));
-        LineSeries3->AddXY(now, static_cast<double>(reading->load));
-        log.Append({now, reading->curr, reading->peak, reading->load});
+        {
+            // The sample reaches the screen in one paint, once it is logged.
+            const TimeChart::PointBatch batch{Chart1, Chart2};
+            Series1->AddXY(now, static_cast<double>(reading->curr));
+            Series2->AddXY(now, static_cast<double>(reading->peak));
+            LineSeries3->AddXY(now, static_cast<double>(reading->load));
+            log.Append({now, reading->curr, reading->peak, reading->load});
+        }
         WaitInterval(Timer1, pacer.WaitMs(Spin1->value()));
     }
 }

@@ -20,10 +20,12 @@ constexpr double kValueMargin = 0.05; // of the value span, above and below
 // most of what a sample costs.
 constexpr qint64 kMinReplotSpacingMs = 40;
 // A live chart's axes grow by a quarter of what they show, and the time axis
-// by at least 60 sampling steps (a minute at one sample a second), each time
-// a point leaves them.
+// by at least 60 sampling steps (a minute at one sample a second) and half a
+// minute, each time a point leaves them: a run's start is calm to watch, and
+// each growth redraws the whole chart.
 constexpr double kRoomToGrow = 0.25;
 constexpr double kStepsToGrow = 60;
+constexpr double kSecondsToGrow = 30;
 // New points are drawn over the last frame on each paint until this many
 // have gathered; then they are put into the frame.
 constexpr int kSegmentsOverFrame = 16;
@@ -106,7 +108,7 @@ TimeChart::TimeChart(QWidget* parent)
     replotTimer_->setSingleShot(true);
     connect(replotTimer_, &QTimer::timeout, this, [this] { replot(); });
     segmentTimer_->setSingleShot(true);
-    connect(segmentTimer_, &QTimer::timeout, this, &TimeChart::ShowNewSegments);
+    connect(segmentTimer_, &QTimer::timeout, this, [this] { ShowNewSegments(); });
     connect(this, &QCustomPlot::afterReplot, this, [this] {
         for (std::size_t i = 0; i < series_.size(); ++i)
             drawn_[i] = shown_[i] = static_cast<int>(series_[i]->Count());
@@ -354,7 +356,7 @@ bool TimeChart::GrowRanges() {
                 step = std::max(step, newest->key - (newest - 1)->key);
             }
         shownKeys = WithKeyMargin(keys);
-        shownKeys.upper += std::max(kRoomToGrow * keys.size(), kStepsToGrow * step);
+        shownKeys.upper += std::max({kRoomToGrow * keys.size(), kStepsToGrow * step, kSecondsToGrow});
     }
     if (!valuesFit) {
         const QCPRange fitted = WithValueMargin(values);
@@ -368,11 +370,11 @@ bool TimeChart::GrowRanges() {
 
 // New points reach the screen at most as often as whole frames do.
 void TimeChart::ScheduleNewSegments() {
-    if (std::exchange(segmentsScheduled_, true))
+    if (std::exchange(segmentsScheduled_, true) || batches_ > 0)
         return;
     const qint64 since = sinceSegments_.isValid() ? sinceSegments_.elapsed() : kMinReplotSpacingMs;
     if (since >= kMinReplotSpacingMs) // shown once the run waits: no timer to wake up for
-        QMetaObject::invokeMethod(this, &TimeChart::ShowNewSegments, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { ShowNewSegments(); }, Qt::QueuedConnection);
     else
         segmentTimer_->start(static_cast<int>(kMinReplotSpacingMs - since));
 }
@@ -383,8 +385,30 @@ bool TimeChart::FrameIsCurrent() const {
            !mPaintBuffers.first()->invalidated();
 }
 
-void TimeChart::ShowNewSegments() {
-    segmentsScheduled_ = false;
+TimeChart::PointBatch::PointBatch(std::initializer_list<TimeChart*> charts) : charts_(charts) {
+    for (TimeChart* chart : charts_)
+        ++chart->batches_;
+}
+
+TimeChart::PointBatch::~PointBatch() {
+    for (TimeChart* chart : charts_)
+        if (--chart->batches_ == 0)
+            chart->ShowBatchedSegments();
+}
+
+void TimeChart::ShowBatchedSegments() {
+    if (!segmentsScheduled_ || segmentTimer_->isActive())
+        return;
+    const qint64 since = sinceSegments_.isValid() ? sinceSegments_.elapsed() : kMinReplotSpacingMs;
+    if (since >= kMinReplotSpacingMs)
+        ShowNewSegments(true);
+    else
+        segmentTimer_->start(static_cast<int>(kMinReplotSpacingMs - since));
+}
+
+void TimeChart::ShowNewSegments(bool paintNow) {
+    if (!std::exchange(segmentsScheduled_, false))
+        return; // shown already
     if (replotTimer_->isActive() || mReplotQueued)
         return; // a whole frame is on its way
     if (!isVisible() || !FrameIsCurrent()) {
@@ -412,7 +436,11 @@ void TimeChart::ShowNewSegments() {
         for (std::size_t i = 0; i < series_.size(); ++i)
             drawn_[i] = shown_[i];
     }
-    update(dirty & segmentClip_.boundingRect());
+    const QRect area = dirty & segmentClip_.boundingRect();
+    if (paintNow)
+        repaint(area);
+    else
+        update(area);
     sinceSegments_.start();
 }
 

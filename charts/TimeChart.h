@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,21 @@ public:
     void SetView3D(bool enabled);
     const View3D& view3D() const { return view3D_; }
 
+    // While one lives, the points added to the charts given wait for it to
+    // end; then they are painted at once, if the screen is due an update,
+    // rather than from an event: a run's sample costs one turn of the event
+    // loop, not three.
+    class PointBatch {
+    public:
+        explicit PointBatch(std::initializer_list<TimeChart*> charts);
+        ~PointBatch();
+        PointBatch(const PointBatch&) = delete;
+        PointBatch& operator=(const PointBatch&) = delete;
+
+    private:
+        std::vector<TimeChart*> charts_;
+    };
+
 signals:
     void view3DChanged(bool enabled);
     // The X/Y under the mouse while the user drags on the plot.
@@ -69,7 +85,8 @@ private:
     bool GrowRanges();
     void CountChanged();
     void ScheduleNewSegments();
-    void ShowNewSegments();
+    void ShowNewSegments(bool paintNow = false);
+    void ShowBatchedSegments();
     bool FrameIsCurrent() const;
     // Draws each series' points that are not in the last frame, painting area.
     void DrawSegments(QCPPainter& painter, const QRect& area) const;
@@ -99,6 +116,7 @@ private:
     QRect plotInside_, legendArea_;
     QRegion segmentClip_; // where segments may be drawn: inside the plot, not under the legend
     bool segmentsScheduled_ = false;
+    int batches_ = 0; // PointBatch objects alive for this chart
     QTimer* segmentTimer_;
     QElapsedTimer sinceSegments_;
 };

@@ -31,6 +31,19 @@ void AddSamples(TForm1& form, int count, int from = 0) {
     }
 }
 
+// Counts the paint events a widget gets while it lives.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* widget, int& paints) : paints_(paints) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints_ += event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    int& paints_;
+};
+
 double Key(int i) {
     return ChartKey(kDay0 + i / 86400.0);
 }
@@ -289,6 +302,30 @@ TEST(Charts, LivePointsThatFitTheAxesCostNoWholeFrameAndLookTheSame) {
     add(60, 1); // past the room left: the axes grow, the frame is redrawn
     EXPECT_GT(wholeFrames, 0);
     EXPECT_GT(chart->xAxis->range().upper, ChartKey(kDay0 + (second - 1) / 86400.0));
+}
+
+TEST(Charts, ASampleAddedInABatchIsPaintedOnceWhenTheBatchEnds) {
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    AddSamples(form, 10);
+    QTest::qWait(120);
+    int paints = 0;
+    PaintCounter counter(form.Chart1, paints);
+    auto sample = [&](int i) {
+        const TimeChart::PointBatch batch{form.Chart1, form.Chart2};
+        AddSamples(form, 1, i);
+        EXPECT_EQ(paints, 0) << "nothing is painted while the sample is added";
+    };
+    sample(10);
+    EXPECT_EQ(paints, 1) << "painted as the batch ends, with no event to wait for";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints, 1) << "and once only";
+    paints = 0;
+    sample(11); // within the limit on screen updates: shown a little later
+    EXPECT_EQ(paints, 0);
+    QTest::qWait(120);
+    EXPECT_EQ(paints, 1);
 }
 
 TEST(Charts, LegendBoxShowsAndHidesASeries) {
