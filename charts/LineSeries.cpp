@@ -88,7 +88,8 @@ void LogPoints::Absorb(vexilo::SampleSink& beside) {
         from->points.clear(); // keeps its room for the next share
         to->min = std::min(to->min, from->min);
         to->max = std::max(to->max, from->max);
-        *from = SeriesPoints{std::move(from->points)};
+        from->min = SeriesPoints().min;
+        from->max = SeriesPoints().max;
     }
     other.sorted = true;
     other.lastKey_ = -std::numeric_limits<double>::infinity();

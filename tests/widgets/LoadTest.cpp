@@ -130,6 +130,28 @@ TEST_F(LoadTest, ABigLogGivesEveryPointInTimeOrder) {
     EXPECT_EQ(upper, 100);
 }
 
+TEST(LogPoints, AShareReadBesideFollowsInOrderOrNot) {
+    // Seconds as date-time numbers: a share that starts before the points
+    // already taken leaves them out of order, wherever the cut fell.
+    auto at = [](int second) { return vexilo::Sample{46000.0 + second / 86400.0, 10 + second, 20, 1}; };
+    for (const auto& [share, inOrder] : {std::pair{std::vector{30, 31}, true}, {std::vector{19, 40}, false}}) {
+        LogPoints log;
+        const vexilo::Sample first[] = {at(10), at(20)};
+        log.Take(first);
+        std::unique_ptr<vexilo::SampleSink> beside = log.Beside();
+        std::vector<vexilo::Sample> samples;
+        for (const int second : share)
+            samples.push_back(at(second));
+        beside->Take(samples);
+        log.Absorb(*beside);
+        EXPECT_EQ(log.sorted, inOrder) << share.front();
+        ASSERT_EQ(log.size(), 4u);
+        EXPECT_EQ(log.curr.points[2].value, 10 + share.front());
+        EXPECT_EQ(log.curr.max, 10 + std::max(20, share.back()));
+        EXPECT_EQ(static_cast<LogPoints&>(*beside).size(), 0u) << "the share is handed over";
+    }
+}
+
 TEST_F(LoadTest, ALongLoadShowsProgressAndCanBeCancelled) {
     Name(WriteLog("small.log", 3));
     const std::string big = dir.File("big.log");
