@@ -356,7 +356,9 @@ bool TimeChart::GrowRanges() {
                 step = std::max(step, newest->key - (newest - 1)->key);
             }
         shownKeys = WithKeyMargin(keys);
-        shownKeys.upper += std::max({kRoomToGrow * keys.size(), kStepsToGrow * step, kSecondsToGrow});
+        // The half minute only once the sampling step is known: otherwise the
+        // second point would fit and leave the axis without its 60 steps.
+        shownKeys.upper += std::max({kRoomToGrow * keys.size(), kStepsToGrow * step, step > 0 ? kSecondsToGrow : 0});
     }
     if (!valuesFit) {
         const QCPRange fitted = WithValueMargin(values);

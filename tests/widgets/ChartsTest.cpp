@@ -304,6 +304,25 @@ TEST(Charts, LivePointsThatFitTheAxesCostNoWholeFrameAndLookTheSame) {
     EXPECT_GT(chart->xAxis->range().upper, ChartKey(kDay0 + (second - 1) / 86400.0));
 }
 
+TEST(Charts, LiveTimeAxisMakesRoomForSixtyStepsAndHalfAMinute) {
+    for (const auto& [step, room] : {std::pair{1.0, 60.0}, {0.1, 30.0}, {2.0, 120.0}}) {
+        SCOPED_TRACE(step);
+        TForm1 form;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        // The first point has no step to go by; the first point past it makes
+        // room.
+        form.Series1->AddXY(kDay0, 1000);
+        const double first = form.Chart1->xAxis->range().upper;
+        int i = 1;
+        for (; i < 100 && form.Chart1->xAxis->range().upper == first; ++i)
+            form.Series1->AddXY(kDay0 + i * step / 86400.0, 1000);
+        const double ahead = form.Chart1->xAxis->range().upper - ChartKey(kDay0 + (i - 1) * step / 86400.0);
+        EXPECT_GT(ahead, room - 0.01);
+        EXPECT_LT(ahead, room * 1.1);
+    }
+}
+
 TEST(Charts, ASampleAddedInABatchIsPaintedOnceWhenTheBatchEnds) {
     TForm1 form;
     form.show();
