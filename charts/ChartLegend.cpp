@@ -58,6 +58,6 @@ QSize CheckableLegendItem::minimumOuterSizeHint() const {
 ShadowLegend::ShadowLegend() : shadow_(129, 129, 129) {}
 
 void ShadowLegend::draw(QCPPainter* painter) {
-    painter->fillRect(mOuterRect.translated(ShadowLegend::kShadowOffset, ShadowLegend::kShadowOffset), shadow_);
+    painter->fillRect(mOuterRect.translated(kShadowOffset, kShadowOffset), shadow_);
     QCPLegend::draw(painter);
 }

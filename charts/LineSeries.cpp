@@ -33,22 +33,32 @@ void LineSeries::Clear() {
     chart_->SeriesChanged();
 }
 
+namespace {
+// Room for count more points, to be written in place: filled from one copy,
+// as the library's constructor is out of line, a call per point. A log's
+// batch is small enough for the fill to stay in the cache.
+QCPGraphData* Extend(SeriesPoints& series, std::size_t count) {
+    const qsizetype old = series.points.size();
+    series.points.resize(old + static_cast<qsizetype>(count), QCPGraphData(0, 0));
+    return series.points.data() + old;
+}
+
+void Put(SeriesPoints& series, QCPGraphData& point, double key, double value) {
+    point.key = key;
+    point.value = value;
+    series.min = std::min(series.min, value);
+    series.max = std::max(series.max, value);
+}
+
 SeriesPoints MakeSeriesPoints(const std::vector<double>& keys, const std::vector<double>& values) {
     const std::size_t count = std::min(keys.size(), values.size());
     SeriesPoints made;
-    // Filled from one copy, then written in place: the library's constructor
-    // is out of line, a call per point on millions of points.
-    made.points = QVector<QCPGraphData>(static_cast<qsizetype>(count), QCPGraphData(0, 0));
-    QCPGraphData* point = made.points.data();
+    QCPGraphData* const points = Extend(made, count);
     for (std::size_t i = 0; i < count; ++i)
-        point[i].key = keys[i], point[i].value = values[i];
-    if (count > 0) {
-        const auto [low, high] = std::minmax_element(values.begin(), values.begin() + count);
-        made.min = *low;
-        made.max = *high;
-    }
+        Put(made, points[i], keys[i], values[i]);
     return made;
 }
+} // namespace
 
 void LineSeries::SetPoints(const std::vector<double>& keys, const std::vector<double>& values, bool sorted) {
     graph_->data()->clear(); // the old points go before the new ones are made
@@ -94,23 +104,6 @@ void LogPoints::Absorb(vexilo::SampleSink& beside) {
     other.sorted = true;
     other.lastKey_ = -std::numeric_limits<double>::infinity();
 }
-
-namespace {
-// Room for count more points; the new ones are to be written in place. A
-// batch is small enough for the fill to stay in the cache.
-QCPGraphData* Extend(SeriesPoints& series, std::size_t count) {
-    const qsizetype old = series.points.size();
-    series.points.resize(old + static_cast<qsizetype>(count), QCPGraphData(0, 0));
-    return series.points.data() + old;
-}
-
-void Put(SeriesPoints& series, QCPGraphData& point, double key, double value) {
-    point.key = key;
-    point.value = value;
-    series.min = std::min(series.min, value);
-    series.max = std::max(series.max, value);
-}
-} // namespace
 
 void LogPoints::Take(std::span<const vexilo::Sample> samples) {
     QCPGraphData* const currPoints = Extend(curr, samples.size());

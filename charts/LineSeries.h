@@ -14,12 +14,11 @@
 
 class TimeChart;
 
-// A series' points built apart from it, so that several can be built at once.
+// A series' points built apart from it, with their value range.
 struct SeriesPoints {
     QVector<QCPGraphData> points;
     double min = std::numeric_limits<double>::infinity(), max = -std::numeric_limits<double>::infinity();
 };
-SeriesPoints MakeSeriesPoints(const std::vector<double>& keys, const std::vector<double>& values);
 
 // One line of a time chart: the series operations the run and the log
 // loading use, so they never touch the chart library itself.

@@ -370,15 +370,23 @@ bool TimeChart::GrowRanges() {
     return true;
 }
 
-// New points reach the screen at most as often as whole frames do.
 void TimeChart::ScheduleNewSegments() {
     if (std::exchange(segmentsScheduled_, true) || batches_ > 0)
         return;
+    ShowSegmentsWhenDue(false);
+}
+
+// New points reach the screen at most as often as whole frames do: now (a
+// batch's end), once the run waits (no timer to wake up for), or when the
+// limit allows.
+void TimeChart::ShowSegmentsWhenDue(bool now) {
     const qint64 since = sinceSegments_.isValid() ? sinceSegments_.elapsed() : kMinReplotSpacingMs;
-    if (since >= kMinReplotSpacingMs) // shown once the run waits: no timer to wake up for
-        QMetaObject::invokeMethod(this, [this] { ShowNewSegments(); }, Qt::QueuedConnection);
-    else
+    if (since < kMinReplotSpacingMs)
         segmentTimer_->start(static_cast<int>(kMinReplotSpacingMs - since));
+    else if (now)
+        ShowNewSegments(true);
+    else
+        QMetaObject::invokeMethod(this, [this] { ShowNewSegments(); }, Qt::QueuedConnection);
 }
 
 // True when the last frame still fits the axes, so segments can go over it.
@@ -394,18 +402,8 @@ TimeChart::PointBatch::PointBatch(std::initializer_list<TimeChart*> charts) : ch
 
 TimeChart::PointBatch::~PointBatch() {
     for (TimeChart* chart : charts_)
-        if (--chart->batches_ == 0)
-            chart->ShowBatchedSegments();
-}
-
-void TimeChart::ShowBatchedSegments() {
-    if (!segmentsScheduled_ || segmentTimer_->isActive())
-        return;
-    const qint64 since = sinceSegments_.isValid() ? sinceSegments_.elapsed() : kMinReplotSpacingMs;
-    if (since >= kMinReplotSpacingMs)
-        ShowNewSegments(true);
-    else
-        segmentTimer_->start(static_cast<int>(kMinReplotSpacingMs - since));
+        if (--chart->batches_ == 0 && chart->segmentsScheduled_ && !chart->segmentTimer_->isActive())
+            chart->ShowSegmentsWhenDue(true);
 }
 
 void TimeChart::ShowNewSegments(bool paintNow) {

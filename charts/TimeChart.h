@@ -85,8 +85,8 @@ private:
     bool GrowRanges();
     void CountChanged();
     void ScheduleNewSegments();
+    void ShowSegmentsWhenDue(bool now);
     void ShowNewSegments(bool paintNow = false);
-    void ShowBatchedSegments();
     bool FrameIsCurrent() const;
     // Draws each series' points that are not in the last frame, painting area.
     void DrawSegments(QCPPainter& painter, const QRect& area) const;

@@ -79,18 +79,22 @@ public:
                 ++at; // the LF of a CR LF split between two chunks
         }
         while (at != end) {
-            const char* lineEnd;
+            const char* lineEnd = nullptr;
             std::uint64_t tabs = 0;
-            const std::uint64_t* known = nullptr;
-            detail::Block block;
-            if (detail::kBlocks && carry_.empty() && end - at >= 64 && (block = detail::ScanBlock(at)).ends != 0) {
-                const int length = std::countr_zero(block.ends);
-                lineEnd = at + length;
-                tabs = block.tabs & ((std::uint64_t{1} << length) - 1);
-                known = &tabs;
-            } else {
-                lineEnd = detail::FindLineEnd(at, end);
+            const char* searchFrom = at;
+            if (detail::kBlocks && carry_.empty() && end - at >= 64) {
+                const detail::Block block = detail::ScanBlock(at);
+                if (block.ends != 0) {
+                    const int length = std::countr_zero(block.ends);
+                    lineEnd = at + length;
+                    tabs = block.tabs & ((std::uint64_t{1} << length) - 1);
+                } else {
+                    searchFrom = at + 64; // a long line: its first 64 bytes hold no line end
+                }
             }
+            const std::uint64_t* known = lineEnd ? &tabs : nullptr;
+            if (!lineEnd)
+                lineEnd = detail::FindLineEnd(searchFrom, end);
             if (lineEnd == end) {
                 carry_.append(at, static_cast<std::size_t>(end - at));
                 return;
