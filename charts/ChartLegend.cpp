@@ -6,6 +6,7 @@
 
 namespace {
 constexpr int kBoxGap = 4;
+
 int BoxSize(const QWidget* widget) {
     return widget->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget);
 }

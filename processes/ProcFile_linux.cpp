@@ -31,6 +31,21 @@ struct KeptFile {
     int fd = -1;
 };
 
+// The files one thread keeps open, closed when the thread ends.
+struct KeptFiles {
+    std::array<KeptFile, 4> files; // a run reads two; a few more places cost nothing
+    std::size_t next = 0;
+
+    KeptFiles() = default;
+    KeptFiles(const KeptFiles&) = delete;
+    KeptFiles& operator=(const KeptFiles&) = delete;
+    ~KeptFiles() {
+        for (const KeptFile& file : files)
+            if (file.fd >= 0)
+                ::close(file.fd);
+    }
+};
+
 bool ReadKept(KeptFile& kept, std::string& out) {
     if (::lseek(kept.fd, 0, SEEK_SET) == 0 && ReadAll(kept.fd, out))
         return true;
@@ -52,10 +67,8 @@ bool ReadFile(const std::string& path, std::string& out) {
 }
 
 bool ReadFileKeptOpen(const std::string& path, std::string& out) {
-    // A run reads two files; a few more places cost nothing.
-    thread_local std::array<KeptFile, 4> kept;
-    thread_local std::size_t next = 0;
-    for (KeptFile& file : kept)
+    thread_local KeptFiles kept;
+    for (KeptFile& file : kept.files)
         if (file.fd >= 0 && file.path == path && ReadKept(file, out))
             return true;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -67,7 +80,7 @@ bool ReadFileKeptOpen(const std::string& path, std::string& out) {
         ::close(fd);
         return ok;
     }
-    KeptFile& slot = kept[next++ % kept.size()];
+    KeptFile& slot = kept.files[kept.next++ % kept.files.size()];
     if (slot.fd >= 0)
         ::close(slot.fd);
     slot = KeptFile{path, fd};

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -114,6 +116,23 @@ TEST(ProcFile, KeptOpenReadsAfreshEachTime) {
     ASSERT_TRUE(ReadFileKeptOpen("/proc/self/status", text));
     ASSERT_TRUE(ParseStatusMemory(text, after));
     EXPECT_GE(after.workingSetBytes, before.workingSetBytes + (30u << 20)) << touched[touched.size() / 2];
+}
+
+TEST(ProcFile, FilesKeptOpenAreClosedWhenTheirThreadEnds) {
+    const auto openFiles = [] {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++count;
+        return count;
+    };
+    const std::size_t before = openFiles();
+    std::thread reader([] {
+        std::string text;
+        EXPECT_TRUE(ReadFileKeptOpen("/proc/self/stat", text));
+        EXPECT_TRUE(ReadFileKeptOpen("/proc/self/status", text));
+    });
+    reader.join();
+    EXPECT_EQ(openFiles(), before);
 }
 
 TEST(ProcessMemoryLive, ChildThatTouches64MiB) {
