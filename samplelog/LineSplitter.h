@@ -59,6 +59,22 @@ inline Block ScanBlock(const char* at) {
 #endif
     return block;
 }
+// Whether the first size bytes (at most 32) of a and b match; 32 bytes of
+// each must be readable. Without SSE2, never: the caller compares anew.
+inline bool SamePrefix(const char* a, const char* b, std::size_t size) {
+#if defined(__SSE2__)
+    const auto equal = [](const char* x, const char* y) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(x)), _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)))));
+    };
+    const std::uint64_t same = equal(a, b) | (std::uint64_t{equal(a + 16, b + 16)} << 16);
+    const std::uint64_t wanted = (std::uint64_t{1} << size) - 1;
+    return (same & wanted) == wanted;
+#else
+    (void)a, (void)b, (void)size;
+    return false;
+#endif
+}
 } // namespace detail
 
 // Cuts text that arrives in pieces into lines. CR LF, LF and a lone CR each
@@ -116,6 +132,9 @@ public:
             Emit({}, nullptr, onLine);
         crEndedLastChunk_ = false;
     }
+
+    // Whether the next text starts a line of its own.
+    bool AtLineStart() const { return carry_.empty() && !crEndedLastChunk_; }
 
 private:
     template <typename OnLine>

@@ -4,6 +4,7 @@
 #include "TwoThreads.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace vexilo {
@@ -25,18 +26,6 @@ const char* AfterLast(const char* begin, const char* end, char c) {
     return nullptr;
 }
 
-// a == b. A time text is some twenty bytes: two overlapping 16-byte
-// compares, which the compiler inlines, beat a library call.
-bool SameText(std::string_view a, std::string_view b) {
-    constexpr std::size_t kHalf = 16;
-    const std::size_t n = a.size();
-    if (n != b.size())
-        return false;
-    if (n < kHalf || n > 2 * kHalf)
-        return a == b;
-    return std::memcmp(a.data(), b.data(), kHalf) == 0 &&
-           std::memcmp(a.data() + n - kHalf, b.data() + n - kHalf, kHalf) == 0;
-}
 } // namespace
 
 void LogColumns::Expect(std::size_t samples) {
@@ -77,8 +66,89 @@ void LogParser::Flush() {
 }
 
 void LogParser::Feed(std::string_view text) {
-    splitter_.Feed(text, [this](std::string_view line, const std::uint64_t* tabs) { Line(line, tabs); });
+    const auto onLine = [this](std::string_view line, const std::uint64_t* tabs) { Line(line, tabs); };
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end) {
+        if (splitter_.AtLineStart() && lineNumber_ >= kHeaderLines)
+            at = QuickLines(at, end);
+        if (at == end)
+            break;
+        // What the quick way leaves goes a line at a time the general way:
+        // the header, long lines, the text's last bytes, and the rest of a
+        // line the last text began.
+        const char* next = detail::FindLineEnd(at, end);
+        if (next != end && *next++ == '\r' && next != end && *next == '\n')
+            ++next;
+        splitter_.Feed(std::string_view(at, static_cast<std::size_t>(next - at)), onLine);
+        at = next;
+    }
     Flush();
+}
+
+const char* LogParser::QuickLines(const char* at, const char* end) {
+    if constexpr (!detail::kBlocks)
+        return at;
+    // A line that ends in the 64 bytes from its start, with the byte after
+    // its end there too (an LF after a CR goes with it).
+    constexpr int kLongest = 62;
+    while (end - at >= 64) {
+        const detail::Block block = detail::ScanBlock(at);
+        const int length = std::countr_zero(block.ends);
+        if (length > kLongest)
+            break;
+        QuickLine(at, static_cast<std::size_t>(length), block.tabs & ((std::uint64_t{1} << length) - 1));
+        at += length + 1;
+        if (at[-1] == '\r' && *at == '\n')
+            ++at;
+    }
+    return at;
+}
+
+namespace {
+// A field of a line that lies in 64 readable bytes, as ParseStrictInt reads it.
+std::int64_t ReadField(const char* line, std::size_t start, std::size_t end) {
+    std::int64_t value;
+    if (start + 8 <= 64 && ParseFewDigits(line + start, end - start, value))
+        return value;
+    return ParseStrictInt(std::string_view(line + start, end - start)).value_or(0);
+}
+} // namespace
+
+// Line for a line of under 64 bytes with 64 bytes readable from its start,
+// whose tabs are known: the same sample, by the same rules, in fewer steps.
+void LogParser::QuickLine(const char* line, std::size_t length, std::uint64_t tabs) {
+    ++lineNumber_;
+    // Fields as SplitDataLine finds them: each up to a tab, the next one
+    // after that tab's run. Fewer than three tabs leave a field empty, and
+    // an empty time, curr or peak gives no sample.
+    std::size_t starts[4] = {0}, ends[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::uint64_t ahead = tabs >> starts[i];
+        if (ahead == 0)
+            return;
+        ends[i] = starts[i] + static_cast<std::size_t>(std::countr_zero(ahead));
+        starts[i + 1] = ends[i] + static_cast<std::size_t>(std::countr_one(tabs >> ends[i]));
+    }
+    Sample& sample = batch_[batched_];
+    sample.curr = ReadField(line, starts[1], ends[1]);
+    sample.peak = ReadField(line, starts[2], ends[2]);
+    if (sample.curr == 0 || sample.peak == 0)
+        return;
+    const std::size_t timeSize = ends[0];
+    constexpr std::size_t kCompared = 32;
+    if (timeSize == lastTimeSize_ && timeSize <= kCompared && detail::SamePrefix(line, lastTimeText_, timeSize)) {
+        sample.time = lastTime_;
+        if (!lastTimeValid_)
+            return;
+    } else if (!ReadTime(std::string_view(line, timeSize), sample.time)) {
+        return;
+    }
+    if (WholeDays(sample.time) == 0)
+        return;
+    sample.load = ReadField(line, starts[3], length);
+    if (++batched_ == kBatch)
+        Flush();
 }
 
 void LogParser::Finish() {
@@ -98,13 +168,12 @@ void LogParser::Line(std::string_view line, const std::uint64_t* tabs) {
 }
 
 bool LogParser::ReadTime(std::string_view text, DateTime& value) {
-    // No locale writes a time this long: such a text is garbage, read once.
-    constexpr std::size_t kLongestTime = 64;
-    if (text.size() > kLongestTime)
+    if (text.size() > sizeof lastTimeText_)
         return timeParser_.Parse(text, value);
-    if (!SameText(text, lastTimeText_)) {
+    if (text.size() != lastTimeSize_ || text != std::string_view(lastTimeText_, lastTimeSize_)) {
         lastTimeValid_ = timeParser_.Parse(text, lastTime_);
-        lastTimeText_.assign(text);
+        std::copy(text.begin(), text.end(), lastTimeText_);
+        lastTimeSize_ = text.size();
     }
     value = lastTime_;
     return lastTimeValid_;

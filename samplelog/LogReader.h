@@ -55,6 +55,8 @@ public:
     std::uint64_t lines() const { return lineNumber_; }
 
 private:
+    const char* QuickLines(const char* at, const char* end);
+    void QuickLine(const char* line, std::size_t length, std::uint64_t tabs);
     void Line(std::string_view line, const std::uint64_t* tabs);
     bool ReadTime(std::string_view text, DateTime& value);
     void Flush();
@@ -62,8 +64,10 @@ private:
     SampleSink& sink_;
     LocaleTimeParser timeParser_;
     // Lines logged less than a second apart share their time text: the last
-    // one read is kept with its result.
-    std::string lastTimeText_;
+    // one read is kept with its result. No locale writes a time longer than
+    // this; a longer text is garbage, read each time.
+    char lastTimeText_[64] = {};
+    std::size_t lastTimeSize_ = sizeof lastTimeText_ + 1; // none yet
     DateTime lastTime_ = 0;
     bool lastTimeValid_ = false;
     LineSplitter splitter_;

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "LineSplitter.h"
 #include "LocaleTime.h"
+#include "LogLine.h"
 #include "LogWriter.h"
 #include "ScopedLocale.h"
 #include "TempDir.h"
@@ -131,6 +132,58 @@ TEST(LogParser, RepeatedTimeTextsReadAlikeValidOrNot) {
     ASSERT_TRUE(ParseLocaleDateTime("23.03.2024 17:05:10", expected[1]));
     const std::vector<double> times = {expected[0], expected[0], expected[0], expected[1], expected[1]};
     EXPECT_EQ(columns.time, times);
+}
+
+TEST(LogParser, EveryLineGivesWhatTheLineRuleGivesWhateverTheWayItIsRead) {
+    // Most lines are read a quick way, and the rest (long lines, the last
+    // bytes of a text, lines cut between two texts) the general way. Lines
+    // with fields of every shape, each checked against the rule for one line.
+    ScopedLocale locale("ru_RU.UTF-8");
+    ASSERT_TRUE(locale.ok());
+    std::mt19937 random(29);
+    const auto pick = [&](std::initializer_list<const char*> choices) {
+        return std::string(choices.begin()[random() % choices.size()]);
+    };
+    const auto number = [&] {
+        std::string text = pick({"", "", "", "-", "+", " ", "0"});
+        const std::size_t digits = random() % 12;
+        for (std::size_t i = 0; i < digits; ++i)
+            text += static_cast<char>('0' + random() % 10);
+        return text + pick({"", "", "", "", " ", "x", "\t"});
+    };
+    std::string text = "h\r\n-\r\n";
+    std::vector<std::string> lines;
+    for (int i = 0; i < 20000; ++i) {
+        std::string line = pick({"23.03.2024 17:05:09", "23.03.2024 17:05:09", "23.03.2024 17:05:10",
+                                 "31.02.2024 17:05:10", "", "23.03.2024 17:05:10 ", "x"}) +
+                           pick({"\t\t", "\t\t", "\t", "\t\t\t\t", ""}) + number() + pick({"\t\t", "\t", ""}) +
+                           number() + pick({"\t\t", "\t\t\t"}) + number();
+        if (random() % 50 == 0)
+            line += std::string(40 + random() % 60, random() % 2 ? '7' : '\t');
+        lines.push_back(line);
+        text += line + pick({"\r\n", "\r\n", "\n", "\r"});
+    }
+    std::vector<Sample> expected;
+    for (const std::string& line : lines)
+        if (const auto sample = ParseDataLine(line))
+            expected.push_back(*sample);
+    ASSERT_GT(expected.size(), 1000u);
+    for (const std::size_t piece : {std::size_t{5}, std::size_t{300}, text.size()}) {
+        SCOPED_TRACE(piece);
+        LogColumns columns;
+        LogParser parser(columns);
+        for (std::size_t at = 0; at < text.size(); at += piece)
+            parser.Feed(std::string_view(text).substr(at, piece));
+        parser.Finish();
+        ASSERT_EQ(columns.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(columns.time[i], expected[i].time) << i;
+            ASSERT_EQ(columns.curr[i], static_cast<double>(expected[i].curr)) << i;
+            ASSERT_EQ(columns.peak[i], static_cast<double>(expected[i].peak)) << i;
+            ASSERT_EQ(columns.load[i], static_cast<double>(expected[i].load)) << i;
+        }
+        EXPECT_EQ(parser.lines(), lines.size() + 2);
+    }
 }
 
 TEST(LogParser, HostileContentNeitherCrashesNorHangs) {
