@@ -64,8 +64,9 @@ inline Block ScanBlock(const char* at) {
 inline bool SamePrefix(const char* a, const char* b, std::size_t size) {
 #if defined(__SSE2__)
     const auto equal = [](const char* x, const char* y) {
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(x)), _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)))));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)))));
     };
     const std::uint64_t same = equal(a, b) | (std::uint64_t{equal(a + 16, b + 16)} << 16);
     const std::uint64_t wanted = (std::uint64_t{1} << size) - 1;

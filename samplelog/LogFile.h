@@ -19,7 +19,7 @@ struct FileTail {
 // Size and last byte of an existing file; fails with "Cannot open file".
 FileTail ReadFileTail(const std::string& path);
 
-// A file read from start to end in pieces.
+// A file read in pieces, from any place, by one thread or two at once.
 class InputFile {
 public:
     explicit InputFile(const std::string& path); // fails with "Cannot open file"
@@ -28,8 +28,9 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     std::uint64_t Size() const { return size_; }
-    // Up to capacity bytes into buffer; 0 at the end. Fails with "Cannot open file".
-    std::size_t Read(char* buffer, std::size_t capacity);
+    // Up to capacity bytes from offset into buffer; 0 at the end. Fails with
+    // "Cannot open file".
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t capacity) const;
 
 private:
     std::string path_;

@@ -76,10 +76,10 @@ InputFile::~InputFile() {
     ::close(static_cast<int>(handle_));
 }
 
-std::size_t InputFile::Read(char* buffer, std::size_t capacity) {
+std::size_t InputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t capacity) const {
     ssize_t n;
     do {
-        n = ::read(static_cast<int>(handle_), buffer, capacity);
+        n = ::pread(static_cast<int>(handle_), buffer, capacity, static_cast<off_t>(offset));
     } while (n < 0 && errno == EINTR);
     if (n < 0)
         throw CannotOpenFile(path_);

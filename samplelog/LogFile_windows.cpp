@@ -76,11 +76,19 @@ InputFile::~InputFile() {
     ::CloseHandle(Handle(handle_));
 }
 
-std::size_t InputFile::Read(char* buffer, std::size_t capacity) {
+std::size_t InputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t capacity) const {
     DWORD read = 0;
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
-    if (!::ReadFile(Handle(handle_), buffer, wanted, &read, nullptr))
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    // On a handle opened for plain reads, a read from an offset at or past
+    // the end fails with ERROR_HANDLE_EOF instead of reading nothing.
+    if (!::ReadFile(Handle(handle_), buffer, wanted, &read, &at)) {
+        if (::GetLastError() == ERROR_HANDLE_EOF)
+            return 0;
         throw CannotOpenFile(path_);
+    }
     return read;
 }
 

@@ -1,31 +1,20 @@
 #include "LogReader.h"
 
 #include "LogLine.h"
-#include "TwoThreads.h"
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstring>
 
 namespace vexilo {
 namespace {
-constexpr std::size_t kStepBytes = 4 << 20;
+constexpr std::size_t kStepBytes = 1 << 20;
 constexpr std::uint64_t kHeaderLines = 2;
-constexpr std::size_t kWorthSharing = 256 << 10;
+constexpr std::uint64_t kWorthSharing = 1 << 20;
+// A data line is some 40 bytes: a little less, so the room kept is enough.
+constexpr std::uint64_t kLineBytes = 36;
 constexpr std::size_t kBatch = 4096; // samples: 128 KiB
-
-const char* After(const char* at, const char* end, char c) {
-    const auto* found = static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)));
-    return found ? found + 1 : nullptr;
-}
-
-const char* AfterLast(const char* begin, const char* end, char c) {
-    for (const char* at = end; at != begin; --at)
-        if (at[-1] == c)
-            return at;
-    return nullptr;
-}
-
 } // namespace
 
 void LogColumns::Expect(std::size_t samples) {
@@ -137,7 +126,8 @@ void LogParser::QuickLine(const char* line, std::size_t length, std::uint64_t ta
         return;
     const std::size_t timeSize = ends[0];
     constexpr std::size_t kCompared = 32;
-    if (timeSize == lastTimeSize_ && timeSize <= kCompared && detail::SamePrefix(line, lastTimeText_, timeSize)) {
+    if (timeSize == lastTimeSize_ && timeSize <= kCompared &&
+        detail::SamePrefix(line, lastTimeText_, timeSize)) {
         sample.time = lastTime_;
         if (!lastTimeValid_)
             return;
@@ -180,58 +170,90 @@ bool LogParser::ReadTime(std::string_view text, DateTime& value) {
 }
 
 LogFileReader::LogFileReader(const std::string& path, SampleSink& sink)
-    : file_(path), sink_(sink), parser_(sink), helperSamples_(sink.Beside()), helper_(*helperSamples_, false),
-      buffer_(new char[kStepBytes]) {
-    // A log line is some 40 bytes: room for the samples up front saves
-    // copying them over and over as they grow.
-    sink_.Expect(static_cast<std::size_t>(file_.Size() / 36));
+    : file_(path), sink_(sink), parser_(sink), buffer_(new char[kStepBytes]) {
+    // Room for the samples up front saves copying them over and over as
+    // they grow.
+    sink_.Expect(static_cast<std::size_t>(file_.Size() / kLineBytes));
+}
+
+LogFileReader::~LogFileReader() {
+    stop_ = true;
 }
 
 bool LogFileReader::Step() {
     if (finished_)
         return false;
-    const std::size_t read = file_.Read(buffer_.get(), kStepBytes);
-    if (read == 0) {
-        parser_.Finish();
-        finished_ = true;
-        return false;
+    if (done_ < shareEnd_) {
+        const std::uint64_t wanted = std::min<std::uint64_t>(kStepBytes, shareEnd_ - done_);
+        const std::size_t read = file_.ReadAt(done_, buffer_.get(), static_cast<std::size_t>(wanted));
+        if (read > 0) {
+            const bool first = done_ == 0;
+            done_ += read;
+            parser_.Feed(std::string_view(buffer_.get(), read));
+            if (first)
+                ShareTheRest();
+            return true;
+        }
+        shareEnd_ = done_; // the end of the file, or of a file grown shorter
     }
-    done_ += read;
-    Parse(std::string_view(buffer_.get(), read));
-    return true;
+    if (second_.valid()) {
+        // A short wait at a time, so a caller showing progress stays live.
+        constexpr std::chrono::milliseconds kWait{50};
+        if (second_.wait_for(kWait) != std::future_status::ready)
+            return true;
+        second_.get(); // what failed there fails here
+        parser_.Finish();
+        sink_.Absorb(*secondSamples_);
+        secondParser_.reset();
+        secondSamples_.reset(); // its room, too
+    } else {
+        parser_.Finish();
+    }
+    finished_ = true;
+    return false;
 }
 
-void LogFileReader::Parse(std::string_view text) {
-    // The lines of a step are cut in two at an LF, where a line surely ends:
-    // the second half goes to the helper on another thread, and its rows
-    // follow the first half's. The text up to the first LF finishes the line
-    // the last step began; after the last LF starts the next one.
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* first = After(begin, end, '\n');
-    const char* last = first ? AfterLast(first, end, '\n') : nullptr;
-    if (!first || !last || last - first < static_cast<std::ptrdiff_t>(kWorthSharing)) {
-        parser_.Feed(text);
+void LogFileReader::ShareTheRest() {
+    // Once the header is behind, the rest is cut in two at a line start; the
+    // second share's lines are then data lines too.
+    if (parser_.lines() < kHeaderLines || file_.Size() < done_ + kWorthSharing)
         return;
-    }
-    parser_.Feed(std::string_view(begin, static_cast<std::size_t>(first - begin)));
-    if (parser_.lines() < kHeaderLines) { // the header is not behind us yet
-        parser_.Feed(std::string_view(first, static_cast<std::size_t>(end - first)));
+    const std::uint64_t middle = LineStartAfter(done_ + (file_.Size() - done_) / 2);
+    if (middle == 0)
         return;
+    shareEnd_ = middle;
+    secondSamples_ = sink_.Beside();
+    secondSamples_->Expect(static_cast<std::size_t>((file_.Size() - middle) / kLineBytes));
+    secondParser_ = std::make_unique<LogParser>(*secondSamples_, false);
+    second_ = std::async(std::launch::async, [this, middle] { ReadSecondShare(middle); });
+}
+
+// Just after the first LF from offset on, where a line surely starts; 0 when
+// there is none in the next step's worth of bytes.
+std::uint64_t LogFileReader::LineStartAfter(std::uint64_t offset) {
+    const std::size_t read = file_.ReadAt(offset, buffer_.get(), kStepBytes);
+    const auto* found = static_cast<const char*>(std::memchr(buffer_.get(), '\n', read));
+    return found ? offset + static_cast<std::uint64_t>(found - buffer_.get()) + 1 : 0;
+}
+
+void LogFileReader::ReadSecondShare(std::uint64_t from) {
+    const std::unique_ptr<char[]> buffer(new char[kStepBytes]);
+    for (std::uint64_t at = from; !stop_;) {
+        const std::size_t read = file_.ReadAt(at, buffer.get(), kStepBytes);
+        if (read == 0)
+            break;
+        at += read;
+        secondDone_ += read;
+        secondParser_->Feed(std::string_view(buffer.get(), read));
     }
-    const char* middle = After(first + (last - first) / 2, last, '\n');
-    if (!middle)
-        middle = last;
-    RunBeside([&] { helper_.Feed(std::string_view(middle, static_cast<std::size_t>(last - middle))); },
-              [&] { parser_.Feed(std::string_view(first, static_cast<std::size_t>(middle - first))); });
-    sink_.Absorb(*helperSamples_);
-    parser_.Feed(std::string_view(last, static_cast<std::size_t>(end - last)));
+    secondParser_->Finish();
 }
 
 double LogFileReader::Progress() const {
     if (finished_)
         return 1.0;
-    return file_.Size() == 0 ? 0.0 : std::min(1.0, static_cast<double>(done_) / static_cast<double>(file_.Size()));
+    const double done = static_cast<double>(done_ + secondDone_);
+    return file_.Size() == 0 ? 0.0 : std::min(1.0, done / static_cast<double>(file_.Size()));
 }
 
 LogColumns ReadLogFile(const std::string& path) {

@@ -5,7 +5,9 @@
 #include "LogFile.h"
 #include "LogFormat.h"
 
+#include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -79,10 +81,13 @@ private:
 };
 
 // Reads a log file in steps, so a caller can show progress and stop early.
+// A long log is read in two shares at once: this thread reads the first, a
+// second thread the rest.
 class LogFileReader {
 public:
     // Fails with "Cannot open file". The samples go to sink.
     LogFileReader(const std::string& path, SampleSink& sink);
+    ~LogFileReader(); // stops the second thread and waits for it
 
     // Reads and parses about one step's worth; false once the whole file is
     // in. Fails with "Cannot open file" when the file cannot be read.
@@ -90,16 +95,24 @@ public:
     double Progress() const; // 0..1
 
 private:
-    void Parse(std::string_view text);
+    void ShareTheRest();
+    std::uint64_t LineStartAfter(std::uint64_t offset);
+    void ReadSecondShare(std::uint64_t from);
 
     InputFile file_;
     SampleSink& sink_;
     LogParser parser_;
-    std::unique_ptr<SampleSink> helperSamples_;
-    LogParser helper_; // takes half of each step on the second core
     std::unique_ptr<char[]> buffer_;
     std::uint64_t done_ = 0;
+    std::uint64_t shareEnd_ = UINT64_MAX; // where this thread stops reading
     bool finished_ = false;
+    // The second share: from a line start to the end of the file, into a
+    // sink of its own whose samples then follow the first share's.
+    std::unique_ptr<SampleSink> secondSamples_;
+    std::unique_ptr<LogParser> secondParser_;
+    std::atomic<std::uint64_t> secondDone_{0};
+    std::atomic<bool> stop_{false};
+    std::future<void> second_; // last: waited for before the rest is destroyed
 };
 
 // The whole file at once.

@@ -40,14 +40,16 @@ TEST(StrictInt, EightDigitsAtOnceAgreeWithOneByOne) {
     // The quick way takes one to eight digits and nothing else; what it
     // takes it must read as ParseStrictInt does, and it must take every such text.
     std::mt19937 random(3);
-    const std::string alphabet = std::string("0123456789+- x\t/:\xff\x80", 22) + std::string(1, '\0');
+    const char bytes[] = "0123456789+- x\t/:\xff\x80";
+    const std::string alphabet(bytes, sizeof bytes); // the NUL at the end too
     for (int i = 0; i < 200000; ++i) {
         char text[16];
         for (char& c : text)
             c = random() % 2 ? static_cast<char>('0' + random() % 10) : alphabet[random() % alphabet.size()];
         const std::size_t size = random() % 11;
         const std::string_view view(text, size);
-        const bool plain = size >= 1 && size <= 8 && view.find_first_not_of("0123456789") == std::string_view::npos;
+        const bool plain =
+            size >= 1 && size <= 8 && view.find_first_not_of("0123456789") == std::string_view::npos;
         std::int64_t value = -1;
         ASSERT_EQ(ParseFewDigits(text, size, value), plain) << testing::PrintToString(std::string(view));
         if (plain) {

@@ -7,7 +7,6 @@
 #include "LogWriter.h"
 #include "ScopedLocale.h"
 #include "TempDir.h"
-#include "TwoThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -156,8 +155,8 @@ TEST(LogParser, EveryLineGivesWhatTheLineRuleGivesWhateverTheWayItIsRead) {
     for (int i = 0; i < 20000; ++i) {
         std::string line = pick({"23.03.2024 17:05:09", "23.03.2024 17:05:09", "23.03.2024 17:05:10",
                                  "31.02.2024 17:05:10", "", "23.03.2024 17:05:10 ", "x"}) +
-                           pick({"\t\t", "\t\t", "\t", "\t\t\t\t", ""}) + number() + pick({"\t\t", "\t", ""}) +
-                           number() + pick({"\t\t", "\t\t\t"}) + number();
+                           pick({"\t\t", "\t\t", "\t", "\t\t\t\t", ""}) + number() +
+                           pick({"\t\t", "\t", ""}) + number() + pick({"\t\t", "\t\t\t"}) + number();
         if (random() % 50 == 0)
             line += std::string(40 + random() % 60, random() % 2 ? '7' : '\t');
         lines.push_back(line);
@@ -213,16 +212,6 @@ TEST(LogParser, HostileContentNeitherCrashesNorHangs) {
     }
 }
 
-TEST(RunBeside, EitherSideFailingFailsTheCallAfterBothAreDone) {
-    // Out of memory on the helper thread must fail the load, not end the
-    // program; the other side still finishes first.
-    std::atomic<bool> mainDone{false}, helperDone{false};
-    EXPECT_THROW(RunBeside([] { throw std::bad_alloc(); }, [&] { mainDone = true; }), std::bad_alloc);
-    EXPECT_TRUE(mainDone);
-    EXPECT_THROW(RunBeside([&] { helperDone = true; }, [] { throw std::bad_alloc(); }), std::bad_alloc);
-    EXPECT_TRUE(helperDone);
-}
-
 TEST(LogFileReader, RoundTripUnderEachLocale) {
     for (const char* name : testing_support::kTestLocales) {
         SCOPED_TRACE(name);
@@ -261,11 +250,12 @@ TEST(LogFileReader, FailsOnlyWhenTheFileCannotBeRead) {
 
 namespace {
 
-TEST(LogFileReader, StepsSharedBetweenTwoThreadsGiveTheRowsOfOneParser) {
+TEST(LogFileReader, SharesReadOnTwoThreadsGiveTheRowsOfOneParser) {
     ScopedLocale locale("ru_RU.UTF-8");
     ASSERT_TRUE(locale.ok());
-    // Some 12 MB: several steps, each cut in two. Line ends of every kind and
-    // lines that give nothing, so a cut in the wrong place would show.
+    // Some 12 MB, read as two shares of several steps each. Line ends of
+    // every kind and lines that give nothing, so a cut in the wrong place
+    // would show.
     std::string text = "h\r\n-\r";
     const char* ends[] = {"\r\n", "\n", "\r"};
     for (int i = 0; i < 300000; ++i) {
@@ -284,6 +274,41 @@ TEST(LogFileReader, StepsSharedBetweenTwoThreadsGiveTheRowsOfOneParser) {
     EXPECT_EQ(stepped.curr, whole.curr);
     EXPECT_EQ(stepped.peak, whole.peak);
     EXPECT_EQ(stepped.load, whole.load);
+}
+
+// Columns whose second-share sink runs out of memory at its first samples.
+struct FailingBeside final : SampleSink {
+    explicit FailingBeside(bool fails) : fails_(fails) {}
+    void Expect(std::size_t) override {}
+    void Take(std::span<const Sample> samples) override {
+        if (fails_)
+            throw std::bad_alloc();
+        taken += samples.size();
+    }
+    std::unique_ptr<SampleSink> Beside() const override { return std::make_unique<FailingBeside>(true); }
+    void Absorb(SampleSink&) override { FAIL() << "the failed share was absorbed"; }
+    std::size_t taken = 0;
+
+private:
+    bool fails_;
+};
+
+TEST(LogFileReader, FailureOnTheSecondThreadFailsTheLoad) {
+    ScopedLocale locale("ru_RU.UTF-8");
+    ASSERT_TRUE(locale.ok());
+    std::string text = "h\r\n-\r\n";
+    while (text.size() < (8u << 20))
+        text += "23.03.2024 17:05:09\t\t5216\t\t5480\t\t12\r\n";
+    TempDir dir;
+    const std::string path = dir.Write("big.log", text);
+    FailingBeside sink(false);
+    LogFileReader reader(path, sink);
+    const auto readAll = [&] {
+        while (reader.Step()) {
+        }
+    };
+    EXPECT_THROW(readAll(), std::bad_alloc);
+    EXPECT_GT(sink.taken, 0u) << "this thread's share was read";
 }
 
 } // namespace
