@@ -96,7 +96,7 @@ const char* LogParser::QuickLines(const char* at, const char* end) {
 
 namespace {
 // A field of a line that lies in 64 readable bytes, as ParseStrictInt reads it.
-std::int64_t ReadField(const char* line, std::size_t start, std::size_t end) {
+[[gnu::always_inline]] inline std::int64_t ReadField(const char* line, std::size_t start, std::size_t end) {
     std::int64_t value;
     if (start + 8 <= 64 && ParseFewDigits(line + start, end - start, value))
         return value;
@@ -106,7 +106,7 @@ std::int64_t ReadField(const char* line, std::size_t start, std::size_t end) {
 
 // Line for a line of under 64 bytes with 64 bytes readable from its start,
 // whose tabs are known: the same sample, by the same rules, in fewer steps.
-void LogParser::QuickLine(const char* line, std::size_t length, std::uint64_t tabs) {
+[[gnu::always_inline]] inline void LogParser::QuickLine(const char* line, std::size_t length, std::uint64_t tabs) {
     ++lineNumber_;
     // Fields as SplitDataLine finds them: each up to a tab, the next one
     // after that tab's run. Fewer than three tabs leave a field empty, and

@@ -47,17 +47,15 @@ inline bool ParseFewDigits(const char* text, std::size_t size, std::int64_t& val
     std::uint64_t word;
     std::memcpy(&word, text, 8);
     // The first character is the lowest byte: shifting up drops the bytes
-    // past the text and puts zero bytes, read as '0', ahead of it.
+    // past the text and puts zero bytes, read as digit 0, ahead of it.
+    constexpr std::uint64_t kZeros = 0x3030303030303030u;
     const unsigned pad = 8 * static_cast<unsigned>(8 - size);
-    word <<= pad;
-    const std::uint64_t zeros = pad == 0 ? 0 : 0x3030303030303030u >> (64 - pad);
-    word |= zeros;
-    // A byte is a digit when it is 0x30..0x39: high half 3, and still 3
-    // with 6 added.
-    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u;
-    if (((word & kHigh) | (((word + 0x0606060606060606u) & kHigh) >> 4)) != 0x3333333333333333u)
+    word = (word << pad) - (kZeros << pad);
+    // Every byte a digit: none went below 0 and none is above 9. A byte
+    // that went below 0 has its top bit set, whatever it borrowed; a carry
+    // out of a bad byte can only make a good one look bad.
+    if (((word + 0x7676767676767676u) | word) & 0x8080808080808080u)
         return false;
-    word -= 0x3030303030303030u;
     word = word * 10 + (word >> 8); // pairs of digits
     constexpr std::uint64_t kMask = 0x000000FF000000FFu;
     constexpr std::uint64_t kMul1 = 100 + (1000000ull << 32), kMul2 = 1 + (10000ull << 32);
