@@ -95,7 +95,7 @@ void LogPoints::Absorb(vexilo::SampleSink& beside) {
     lastKey_ = other.lastKey_;
     for (auto [to, from] : {std::pair{&curr, &other.curr}, {&peak, &other.peak}, {&load, &other.load}}) {
         to->points.append(from->points); // the points are plain data: one copy of memory
-        from->points.clear();
+        from->points.clear();            // keeps its room: a sink beside is used again
         to->min = std::min(to->min, from->min);
         to->max = std::max(to->max, from->max);
         from->min = SeriesPoints().min;

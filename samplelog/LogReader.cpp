@@ -6,12 +6,14 @@
 #include <bit>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace vexilo {
 namespace {
 constexpr std::size_t kStepBytes = 1 << 20;
 constexpr std::uint64_t kHeaderLines = 2;
 constexpr std::uint64_t kWorthSharing = 1 << 20;
+constexpr std::uint64_t kPieceBytes = 4 << 20;
 // A data line is some 40 bytes: a little less, so the room kept is enough.
 constexpr std::uint64_t kLineBytes = 36;
 constexpr std::size_t kBatch = 4096; // samples: 128 KiB
@@ -45,12 +47,12 @@ void LogColumns::Absorb(SampleSink& beside) {
 }
 
 LogParser::LogParser(SampleSink& sink, bool skipHeader)
-    : sink_(sink), batch_(new Sample[kBatch]), lineNumber_(skipHeader ? 0 : kHeaderLines) {}
+    : sink_(&sink), batch_(new Sample[kBatch]), lineNumber_(skipHeader ? 0 : kHeaderLines) {}
 
 void LogParser::Flush() {
     if (batched_ == 0)
         return;
-    sink_.Take(std::span<const Sample>(batch_.get(), batched_));
+    sink_->Take(std::span<const Sample>(batch_.get(), batched_));
     batched_ = 0;
 }
 
@@ -192,23 +194,15 @@ bool LogFileReader::Step() {
             parser_.Feed(std::string_view(buffer_.get(), read));
             if (first)
                 ShareTheRest();
+            if (done_ == shareEnd_)
+                parser_.Finish();
             return true;
         }
         shareEnd_ = done_; // the end of the file, or of a file grown shorter
-    }
-    if (second_.valid()) {
-        // A short wait at a time, so a caller showing progress stays live.
-        constexpr std::chrono::milliseconds kWait{50};
-        if (second_.wait_for(kWait) != std::future_status::ready)
-            return true;
-        second_.get(); // what failed there fails here
-        parser_.Finish();
-        sink_.Absorb(*secondSamples_);
-        secondParser_.reset();
-        secondSamples_.reset(); // its room, too
-    } else {
         parser_.Finish();
     }
+    if (second_.valid() && TakeSecondShare())
+        return true;
     finished_ = true;
     return false;
 }
@@ -222,10 +216,15 @@ void LogFileReader::ShareTheRest() {
     if (middle == 0)
         return;
     shareEnd_ = middle;
-    secondSamples_ = sink_.Beside();
-    secondSamples_->Expect(static_cast<std::size_t>((file_.Size() - middle) / kLineBytes));
-    secondParser_ = std::make_unique<LogParser>(*secondSamples_, false);
-    second_ = std::async(std::launch::async, [this, middle] { ReadSecondShare(middle); });
+    second_ = std::async(std::launch::async, [this, middle] {
+        try {
+            ReadSecondShare(middle);
+        } catch (...) {
+            HandOver(nullptr);
+            throw;
+        }
+        HandOver(nullptr);
+    });
 }
 
 // Just after the first LF from offset on, where a line surely starts; 0 when
@@ -238,15 +237,74 @@ std::uint64_t LogFileReader::LineStartAfter(std::uint64_t offset) {
 
 void LogFileReader::ReadSecondShare(std::uint64_t from) {
     const std::unique_ptr<char[]> buffer(new char[kStepBytes]);
+    std::unique_ptr<SampleSink> piece = NewPiece();
+    LogParser parser(*piece, false);
+    std::uint64_t pieceStart = from;
     for (std::uint64_t at = from; !stop_;) {
         const std::size_t read = file_.ReadAt(at, buffer.get(), kStepBytes);
         if (read == 0)
             break;
         at += read;
         secondDone_ += read;
-        secondParser_->Feed(std::string_view(buffer.get(), read));
+        parser.Feed(std::string_view(buffer.get(), read));
+        if (at - pieceStart >= kPieceBytes) {
+            HandOver(std::exchange(piece, NewPiece()));
+            parser.SendTo(*piece);
+            pieceStart = at;
+        }
     }
-    secondParser_->Finish();
+    parser.Finish();
+    HandOver(std::move(piece));
+}
+
+std::unique_ptr<SampleSink> LogFileReader::NewPiece() {
+    {
+        const std::lock_guard lock(piecesMutex_);
+        if (!spare_.empty()) {
+            std::unique_ptr<SampleSink> piece = std::move(spare_.front());
+            spare_.pop_front();
+            return piece;
+        }
+    }
+    std::unique_ptr<SampleSink> piece = sink_.Beside();
+    piece->Expect(static_cast<std::size_t>((kPieceBytes + kStepBytes) / kLineBytes));
+    return piece;
+}
+
+// A piece of the second share, in order; none when that share has ended.
+void LogFileReader::HandOver(std::unique_ptr<SampleSink> piece) {
+    {
+        const std::lock_guard lock(piecesMutex_);
+        if (piece)
+            pieces_.push_back(std::move(piece));
+        else
+            secondEnded_ = true;
+    }
+    piecesReady_.notify_one();
+}
+
+// Takes the next piece of the second share; false once all are in. Waits a
+// little at a time, so a caller showing progress stays live.
+bool LogFileReader::TakeSecondShare() {
+    constexpr std::chrono::milliseconds kWait{50};
+    std::unique_ptr<SampleSink> piece;
+    {
+        std::unique_lock lock(piecesMutex_);
+        piecesReady_.wait_for(lock, kWait, [this] { return !pieces_.empty() || secondEnded_; });
+        if (pieces_.empty()) {
+            if (!secondEnded_)
+                return true;
+            lock.unlock();
+            second_.get(); // what failed there fails here
+            return false;
+        }
+        piece = std::move(pieces_.front());
+        pieces_.pop_front();
+    }
+    sink_.Absorb(*piece);
+    const std::lock_guard lock(piecesMutex_);
+    spare_.push_back(std::move(piece));
+    return true;
 }
 
 double LogFileReader::Progress() const {

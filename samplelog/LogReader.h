@@ -6,9 +6,12 @@
 #include "LogFormat.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +58,9 @@ public:
     void Feed(std::string_view text);
     void Finish();
     std::uint64_t lines() const { return lineNumber_; }
+    // The samples of lines that end from now on go to sink; all before have
+    // reached the last one.
+    void SendTo(SampleSink& sink) { sink_ = &sink; }
 
 private:
     const char* QuickLines(const char* at, const char* end);
@@ -63,7 +69,7 @@ private:
     bool ReadTime(std::string_view text, DateTime& value);
     void Flush();
 
-    SampleSink& sink_;
+    SampleSink* sink_;
     LocaleTimeParser timeParser_;
     // Lines logged less than a second apart share their time text: the last
     // one read is kept with its result. No locale writes a time longer than
@@ -98,6 +104,9 @@ private:
     void ShareTheRest();
     std::uint64_t LineStartAfter(std::uint64_t offset);
     void ReadSecondShare(std::uint64_t from);
+    std::unique_ptr<SampleSink> NewPiece();
+    void HandOver(std::unique_ptr<SampleSink> piece);
+    bool TakeSecondShare();
 
     InputFile file_;
     SampleSink& sink_;
@@ -106,10 +115,14 @@ private:
     std::uint64_t done_ = 0;
     std::uint64_t shareEnd_ = UINT64_MAX; // where this thread stops reading
     bool finished_ = false;
-    // The second share: from a line start to the end of the file, into a
-    // sink of its own whose samples then follow the first share's.
-    std::unique_ptr<SampleSink> secondSamples_;
-    std::unique_ptr<LogParser> secondParser_;
+    // The second share, from a line start to the end of the file, is read on
+    // another thread in pieces, each into a sink of its own. This thread
+    // takes the pieces in order once its own share is in, while the rest
+    // are still being read, and hands their emptied sinks back for reuse.
+    std::mutex piecesMutex_;
+    std::condition_variable piecesReady_;
+    std::deque<std::unique_ptr<SampleSink>> pieces_, spare_;
+    bool secondEnded_ = false;
     std::atomic<std::uint64_t> secondDone_{0};
     std::atomic<bool> stop_{false};
     std::future<void> second_; // last: waited for before the rest is destroyed
