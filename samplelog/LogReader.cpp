@@ -128,16 +128,18 @@ namespace {
         return;
     const std::size_t timeSize = ends[0];
     constexpr std::size_t kCompared = 32;
-    if (timeSize == lastTimeSize_ && timeSize <= kCompared &&
-        detail::SamePrefix(line, lastTimeText_, timeSize)) {
-        sample.time = lastTime_;
-        if (!lastTimeValid_)
-            return;
-    } else if (!ReadTime(std::string_view(line, timeSize), sample.time)) {
-        return;
+    if (timeSize != lastTimeSize_ || timeSize > kCompared ||
+        !detail::SamePrefix(line, lastTimeText_, timeSize)) {
+        // A new time text. The whole 64 bytes are kept, the size says how
+        // many of them count: one fixed copy is cheaper than a call.
+        static_assert(sizeof lastTimeText_ == 64);
+        std::memcpy(lastTimeText_, line, sizeof lastTimeText_);
+        lastTimeSize_ = timeSize;
+        lastTimeValid_ = timeParser_.Parse(std::string_view(line, timeSize), lastTime_);
     }
-    if (WholeDays(sample.time) == 0)
+    if (!lastTimeValid_ || WholeDays(lastTime_) == 0)
         return;
+    sample.time = lastTime_;
     sample.load = ReadField(line, starts[3], length);
     if (++batched_ == kBatch)
         Flush();
