@@ -296,6 +296,7 @@ bool LogFileReader::TakeSecondShare() {
         if (pieces_.empty()) {
             if (!secondEnded_)
                 return true;
+            spare_.clear();
             lock.unlock();
             second_.get(); // what failed there fails here
             return false;
