@@ -126,6 +126,21 @@ TEST(WindowsLog, WriterAndReaderRoundTrip) {
     EXPECT_EQ(testing_support::ReadAll(old).substr(0, 12), "time\n---\nx\r\n");
 }
 
+TEST(WindowsLog, ALogLongEnoughToShareIsReadWhole) {
+    // Read in two shares at once, by offset, to the end of the file.
+    testing_support::TempDir dir;
+    std::string text = LogHeader();
+    constexpr int kSamples = 80000; // some 3 MB
+    for (int i = 0; i < kSamples; ++i)
+        text += FormatDataLine({46000.25 + i * 0.04 / 86400, 1000 + i, 2000 + i, i % 101});
+    const LogColumns columns = ReadLogFile(dir.Write("long.log", text));
+    ASSERT_EQ(columns.size(), static_cast<std::size_t>(kSamples));
+    for (std::size_t i = 0; i < columns.size(); i += 7919) {
+        EXPECT_EQ(columns.curr[i], 1000.0 + static_cast<double>(i));
+        EXPECT_EQ(columns.load[i], static_cast<double>(i % 101));
+    }
+}
+
 TEST(WindowsLog, FailuresUseTheSystemTexts) {
     testing_support::TempDir dir;
     std::filesystem::create_directory(dir.File("folder.log"));
