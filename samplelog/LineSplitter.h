@@ -59,8 +59,9 @@ inline Block ScanBlock(const char* at) {
 #endif
     return block;
 }
+
 // Whether the first size bytes (at most 32) of a and b match; 32 bytes of
-// each must be readable. Without SSE2, never: the caller compares anew.
+// each must be readable. Without SSE2, never: the text is then read anew.
 inline bool SamePrefix(const char* a, const char* b, std::size_t size) {
 #if defined(__SSE2__)
     const auto equal = [](const char* x, const char* y) {
