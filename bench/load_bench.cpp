@@ -2,6 +2,7 @@
 // does: read and parse the file, then hand each series its points.
 //   load_bench generate PATH LINES   writes a log of LINES samples
 //   load_bench load PATH             loads it; prints seconds and memory
+//   load_bench parse PATH            reads and parses it, keeping no points
 // The log's times follow LC_TIME; run both under the same locale.
 #include "ChartTime.h"
 #include "LineSeries.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -39,6 +41,29 @@ int Generate(const char* path, long lines) {
         std::fwrite(line.data(), 1, line.size(), out);
     }
     return std::fclose(out) == 0 ? 0 : 1;
+}
+
+// Counts the samples and keeps nothing: what the read and the parse cost
+// without the chart's points.
+struct Counter final : vexilo::SampleSink {
+    std::size_t samples = 0;
+    void Expect(std::size_t) override {}
+    void Take(std::span<const vexilo::Sample> taken) override { samples += taken.size(); }
+    std::unique_ptr<vexilo::SampleSink> Beside() const override { return std::make_unique<Counter>(); }
+    void Absorb(vexilo::SampleSink& beside) override {
+        samples += std::exchange(dynamic_cast<Counter&>(beside).samples, 0);
+    }
+};
+
+int Parse(const char* path) {
+    const auto start = std::chrono::steady_clock::now();
+    Counter counter;
+    vexilo::LogFileReader reader(path, counter);
+    while (reader.Step()) {
+    }
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    std::printf("lines=%zu\nseconds=%.4f\n", counter.samples, seconds.count());
+    return 0;
 }
 
 int Load(const char* path, int argc, char** argv) {
@@ -79,6 +104,8 @@ int main(int argc, char** argv) {
         return Generate(argv[2], std::atol(argv[3]));
     if (mode == "load")
         return Load(argv[2], argc, argv);
-    std::fprintf(stderr, "usage: %s generate PATH LINES | load PATH\n", argv[0]);
+    if (mode == "parse")
+        return Parse(argv[2]);
+    std::fprintf(stderr, "usage: %s generate PATH LINES | load PATH | parse PATH\n", argv[0]);
     return 2;
 }

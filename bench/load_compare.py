@@ -2,7 +2,8 @@
 """Loading a day-long log, against peers run in the same script on the same
 file: `wc -l` (the floor: reading the file at all) and pandas.read_csv with
 its dates parsed (python3-pandas from Debian). Prints seconds (best of
-three), the ratios, and the memory the load adds per line.
+three), the ratios, and the memory the load adds per line; also the same read
+and parse with no chart points kept, so the points' own cost shows.
 
 usage: bench/load_compare.py BUILD_DIR [LINES ...]   (default 1000000 3000000)
 """
@@ -35,6 +36,18 @@ def best_of(runs, argv):
     return best, output
 
 
+def best_load(bench, mode, path):
+    """Best of three of the seconds the program prints, with that run's report."""
+    best, report = None, {}
+    for _ in range(3):
+        out = subprocess.run([bench, mode, path], env=ENV, check=True, capture_output=True, text=True).stdout
+        fields = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        seconds = float(fields["seconds"].replace(",", "."))
+        if best is None or seconds < best:
+            best, report = seconds, fields
+    return best, report
+
+
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build/release"
     sizes = [int(a) for a in sys.argv[2:]] or [1_000_000, 3_000_000]
@@ -47,14 +60,10 @@ def main():
             wc, _ = best_of(3, ["wc", "-l", path])
             # Our figure is the load's own time, printed by the program, so
             # the start of the Qt application is not counted.
-            ours, report = None, {}
-            for _ in range(3):
-                out = subprocess.run([bench, "load", path], env=ENV, check=True, capture_output=True,
-                                     text=True).stdout
-                fields = dict(line.split("=", 1) for line in out.split() if "=" in line)
-                seconds = float(fields["seconds"].replace(",", "."))
-                if ours is None or seconds < ours:
-                    ours, report = seconds, fields
+            ours, report = best_load(bench, "load", path)
+            # The same read and parse with no chart points kept: what the
+            # points themselves cost is the difference.
+            parse_only, _ = best_load(bench, "parse", path)
             # pandas: the time of its read and date parse alone, likewise.
             timed = ("import time; t0 = time.perf_counter()\n" + PANDAS +
                      "print(time.perf_counter() - t0, file=sys.stderr)\n")
@@ -66,6 +75,7 @@ def main():
                 pandas = seconds if pandas is None else min(pandas, seconds)
             print(f"{lines} lines ({size_mb:.0f} MB): vexilo {ours:.3f} s (parse {report['parse_seconds']} s),"
                   f" wc -l {wc:.3f} s, pandas {pandas:.3f} s")
+            print(f"  parse alone, no chart points kept: {parse_only:.3f} s, {parse_only / wc:.1f}x wc -l")
             print(f"  vs wc -l: {ours / wc:.1f}x the floor; vs pandas: {pandas / ours:.1f}x faster;"
                   f" memory added at peak {report['peak_added_bytes_per_line']} bytes/line,"
                   f" held after {report['held_bytes_per_line']} bytes/line")
