@@ -109,9 +109,15 @@ TimeChart::TimeChart(QWidget* parent)
     connect(replotTimer_, &QTimer::timeout, this, [this] { replot(); });
     segmentTimer_->setSingleShot(true);
     connect(segmentTimer_, &QTimer::timeout, this, [this] { ShowNewSegments(); });
-    connect(this, &QCustomPlot::afterReplot, this, [this] {
+    // The frame about to be drawn holds every point there is. Counted before
+    // it is drawn, not after: a replot may repaint the widget on its way, and
+    // the points counted as not yet in the frame would then all be drawn
+    // again as new segments, millions of them after a log is loaded.
+    connect(this, &QCustomPlot::beforeReplot, this, [this] {
         for (std::size_t i = 0; i < series_.size(); ++i)
             drawn_[i] = shown_[i] = static_cast<int>(series_[i]->Count());
+    });
+    connect(this, &QCustomPlot::afterReplot, this, [this] {
         // One pixel in from the plot's edges, where the axes lie over the
         // curves, and not under the legend, which lies over them too.
         plotInside_ = xAxis->axisRect()->rect().adjusted(1, 1, -1, -1);
