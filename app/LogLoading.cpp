@@ -1,5 +1,6 @@
 #include "LogLoading.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
 
@@ -26,9 +27,14 @@ std::optional<LogPoints> LoadLogWithProgress(const std::string& path, QWidget* p
             progress->setMinimumDuration(0);
         }
         if (progress) {
-            // A window-modal dialog handles events in setValue: the window
-            // repaints and the Cancel button works.
-            progress->setValue(static_cast<int>(reader.Progress() * kSteps));
+            // A window-modal dialog handles events in setValue, so the window
+            // repaints and the Cancel button works; but only when the value
+            // changes, and a step can end with none.
+            const int value = static_cast<int>(reader.Progress() * kSteps);
+            if (value != progress->value())
+                progress->setValue(value);
+            else
+                QCoreApplication::processEvents();
             if (progress->wasCanceled())
                 return std::nullopt;
         }

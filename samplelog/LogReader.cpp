@@ -218,14 +218,15 @@ void LogFileReader::ShareTheRest() {
     if (middle == 0)
         return;
     shareEnd_ = middle;
+    secondBytes_ = file_.Size() - middle;
     second_ = std::async(std::launch::async, [this, middle] {
         try {
             ReadSecondShare(middle);
         } catch (...) {
-            HandOver(nullptr);
+            HandOver({});
             throw;
         }
-        HandOver(nullptr);
+        HandOver({});
     });
 }
 
@@ -241,8 +242,8 @@ void LogFileReader::ReadSecondShare(std::uint64_t from) {
     const std::unique_ptr<char[]> buffer(new char[kStepBytes]);
     std::unique_ptr<SampleSink> piece = NewPiece();
     LogParser parser(*piece, false);
-    std::uint64_t pieceStart = from;
-    for (std::uint64_t at = from; !stop_;) {
+    std::uint64_t pieceStart = from, at = from;
+    while (!stop_) {
         const std::size_t read = file_.ReadAt(at, buffer.get(), kStepBytes);
         if (read == 0)
             break;
@@ -250,13 +251,13 @@ void LogFileReader::ReadSecondShare(std::uint64_t from) {
         secondDone_ += read;
         parser.Feed(std::string_view(buffer.get(), read));
         if (at - pieceStart >= kPieceBytes) {
-            HandOver(std::exchange(piece, NewPiece()));
+            HandOver({std::exchange(piece, NewPiece()), at - pieceStart});
             parser.SendTo(*piece);
             pieceStart = at;
         }
     }
     parser.Finish();
-    HandOver(std::move(piece));
+    HandOver({std::move(piece), at - pieceStart});
 }
 
 std::unique_ptr<SampleSink> LogFileReader::NewPiece() {
@@ -273,11 +274,12 @@ std::unique_ptr<SampleSink> LogFileReader::NewPiece() {
     return piece;
 }
 
-// A piece of the second share, in order; none when that share has ended.
-void LogFileReader::HandOver(std::unique_ptr<SampleSink> piece) {
+// A piece of the second share, in order; one without samples when that share
+// has ended.
+void LogFileReader::HandOver(Piece piece) {
     {
         const std::lock_guard lock(piecesMutex_);
-        if (piece)
+        if (piece.samples)
             pieces_.push_back(std::move(piece));
         else
             secondEnded_ = true;
@@ -289,7 +291,7 @@ void LogFileReader::HandOver(std::unique_ptr<SampleSink> piece) {
 // little at a time, so a caller showing progress stays live.
 bool LogFileReader::TakeSecondShare() {
     constexpr std::chrono::milliseconds kWait{50};
-    std::unique_ptr<SampleSink> piece;
+    Piece piece;
     {
         std::unique_lock lock(piecesMutex_);
         piecesReady_.wait_for(lock, kWait, [this] { return !pieces_.empty() || secondEnded_; });
@@ -304,17 +306,22 @@ bool LogFileReader::TakeSecondShare() {
         piece = std::move(pieces_.front());
         pieces_.pop_front();
     }
-    sink_.Absorb(*piece);
+    sink_.Absorb(*piece.samples);
+    taken_ += piece.bytes;
     const std::lock_guard lock(piecesMutex_);
-    spare_.push_back(std::move(piece));
+    spare_.push_back(std::move(piece.samples));
     return true;
 }
 
 double LogFileReader::Progress() const {
     if (finished_)
         return 1.0;
-    const double done = static_cast<double>(done_ + secondDone_);
-    return file_.Size() == 0 ? 0.0 : std::min(1.0, done / static_cast<double>(file_.Size()));
+    // The second share counts twice: once read there, once taken here. Until
+    // the end, a little short of whole.
+    constexpr double kAlmost = 0.999;
+    const double total = static_cast<double>(file_.Size() + secondBytes_);
+    const double done = static_cast<double>(done_ + secondDone_ + taken_);
+    return total == 0 ? 0.0 : std::min(kAlmost, done / total);
 }
 
 LogColumns ReadLogFile(const std::string& path) {

@@ -98,14 +98,18 @@ public:
     // Reads and parses about one step's worth; false once the whole file is
     // in. Fails with "Cannot open file" when the file cannot be read.
     bool Step();
-    double Progress() const; // 0..1
+    double Progress() const; // 0..1; 1 once Step has returned false
 
 private:
+    struct Piece {
+        std::unique_ptr<SampleSink> samples; // none: the share has ended
+        std::uint64_t bytes = 0;             // of the file
+    };
     void ShareTheRest();
     std::uint64_t LineStartAfter(std::uint64_t offset);
     void ReadSecondShare(std::uint64_t from);
     std::unique_ptr<SampleSink> NewPiece();
-    void HandOver(std::unique_ptr<SampleSink> piece);
+    void HandOver(Piece piece);
     bool TakeSecondShare();
 
     InputFile file_;
@@ -121,8 +125,10 @@ private:
     // are still being read, and hands their emptied sinks back for reuse.
     std::mutex piecesMutex_;
     std::condition_variable piecesReady_;
-    std::deque<std::unique_ptr<SampleSink>> pieces_, spare_;
+    std::deque<Piece> pieces_;
+    std::deque<std::unique_ptr<SampleSink>> spare_;
     bool secondEnded_ = false;
+    std::uint64_t secondBytes_ = 0, taken_ = 0; // the second share's size, and how much of it is in
     std::atomic<std::uint64_t> secondDone_{0};
     std::atomic<bool> stop_{false};
     std::future<void> second_; // last: waited for before the rest is destroyed

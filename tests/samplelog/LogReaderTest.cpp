@@ -276,6 +276,31 @@ TEST(LogFileReader, SharesReadOnTwoThreadsGiveTheRowsOfOneParser) {
     EXPECT_EQ(stepped.load, whole.load);
 }
 
+TEST(LogFileReader, ProgressRisesWithEachStepAndIsWholeOnlyAtTheEnd) {
+    // A caller shows progress and stops showing it at 1: that must not come
+    // while the second share's samples are still being taken in.
+    ScopedLocale locale("ru_RU.UTF-8");
+    ASSERT_TRUE(locale.ok());
+    std::string text = "h\r\n-\r\n";
+    while (text.size() < (12u << 20))
+        text += "23.03.2024 17:05:09\t\t5216\t\t5480\t\t12\r\n";
+    TempDir dir;
+    LogColumns columns;
+    LogFileReader reader(dir.Write("big.log", text), columns);
+    double last = reader.Progress();
+    int steps = 0;
+    while (reader.Step()) {
+        const double now = reader.Progress();
+        EXPECT_GE(now, last) << "step " << steps;
+        EXPECT_LT(now, 1.0) << "step " << steps;
+        last = now;
+        ++steps;
+    }
+    EXPECT_EQ(reader.Progress(), 1.0);
+    EXPECT_GT(steps, 6);
+    EXPECT_EQ(columns.size(), (text.size() - 6) / 37);
+}
+
 // Columns whose second-share sink runs out of memory at its first samples.
 struct FailingBeside final : SampleSink {
     explicit FailingBeside(bool fails) : fails_(fails) {}
