@@ -108,23 +108,26 @@ print(f"curve pixels: cleared {cleared:.0f}, reloaded {reloaded:.0f}")
 sys.exit(0 if reloaded > cleared + 50 else 1)
 PY
 
-# 3. A log of 3 000 000 lines: progress shows and moves while it loads, the
-#    charts show it, and the load adds at most 100 bytes a line at its peak.
+# 3. A log of 10 000 000 lines (some ten days at 40 ms; a load that takes
+#    seconds even in an optimised build): progress shows and moves while it
+#    loads, the charts show it, and the load adds at most 100 bytes a line at
+#    its peak.
 clear_charts
 huge="$work/huge.log"
-python3 - "$huge" <<'PY'
+huge_lines=10000000
+python3 - "$huge" "$huge_lines" <<'PY'
 import sys
-with open(sys.argv[1], "w", newline="") as out:
+path, lines = sys.argv[1], int(sys.argv[2])
+per_day = 1_000_000  # 40 ms apart: 11 hours of a day
+day = []
+for i in range(per_day):
+    s = i // 25
+    day.append(f"DAY{s // 3600 % 24:02d}:{s // 60 % 60:02d}:{s % 60:02d}\t\t{50000 + i % 9973}\t\t{60000}\t\t{i % 101}\r\n")
+day = "".join(day)
+with open(path, "w", newline="") as out:
     out.write("time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU\r\n---\r\n")
-    day = "13.12.2026 "
-    block = []
-    for i in range(3_000_000):
-        s = i // 25  # 40 ms apart
-        block.append(f"{day}{s // 3600 % 24:02d}:{s // 60 % 60:02d}:{s % 60:02d}\t\t{50000 + i % 9973}\t\t{60000}\t\t{i % 101}\r\n")
-        if len(block) == 100_000:
-            out.write("".join(block))
-            block = []
-    out.write("".join(block))
+    for d in range(lines // per_day):  # the same hours on following days
+        out.write(day.replace("DAY", f"{1 + d:02d}.12.2026 "))
 PY
 echo 5 > "/proc/$app/clear_refs" # from now on VmHWM is the peak of the load
 rss_before=$(awk '/^VmRSS/ {print $2}' "/proc/$app/status")
@@ -144,13 +147,13 @@ kill -0 "$app" || fail "the program died loading a long log"
 sleep 0.5
 shot huge
 peak=$(awk '/^VmHWM/ {print $2}' "/proc/$app/status")
-per_line=$(( (peak - rss_before) * 1024 / 3000000 ))
+per_line=$(( (peak - rss_before) * 1024 / huge_lines ))
 if [ "${VEXILO_SANITIZED:-0}" = 1 ]; then
   echo "(sanitizer build: the memory bound is not checked)"
 else
   [ "$per_line" -le 100 ] || fail "the load added $per_line bytes a line at its peak"
 fi
-echo "3M-line log: progress shown and moving, $per_line bytes a line at the peak"
+echo "10M-line log: progress shown and moving, $per_line bytes a line at the peak"
 
 # 4. Closing the window during a run: exit code 0, the log intact.
 type_into_file_field "$log"
