@@ -276,14 +276,20 @@ TEST(LogFileReader, SharesReadOnTwoThreadsGiveTheRowsOfOneParser) {
     EXPECT_EQ(stepped.load, whole.load);
 }
 
+// A header and then the same 37-byte data line, to at least bytes in all.
+std::string LogOfOneLine(std::size_t bytes) {
+    std::string text = "h\r\n-\r\n";
+    while (text.size() < bytes)
+        text += "23.03.2024 17:05:09\t\t5216\t\t5480\t\t12\r\n";
+    return text;
+}
+
 TEST(LogFileReader, ProgressRisesWithEachStepAndIsWholeOnlyAtTheEnd) {
     // A caller shows progress and stops showing it at 1: that must not come
     // while the second share's samples are still being taken in.
     ScopedLocale locale("ru_RU.UTF-8");
     ASSERT_TRUE(locale.ok());
-    std::string text = "h\r\n-\r\n";
-    while (text.size() < (12u << 20))
-        text += "23.03.2024 17:05:09\t\t5216\t\t5480\t\t12\r\n";
+    const std::string text = LogOfOneLine(12u << 20);
     TempDir dir;
     LogColumns columns;
     LogFileReader reader(dir.Write("big.log", text), columns);
@@ -321,11 +327,8 @@ private:
 TEST(LogFileReader, FailureOnTheSecondThreadFailsTheLoad) {
     ScopedLocale locale("ru_RU.UTF-8");
     ASSERT_TRUE(locale.ok());
-    std::string text = "h\r\n-\r\n";
-    while (text.size() < (8u << 20))
-        text += "23.03.2024 17:05:09\t\t5216\t\t5480\t\t12\r\n";
     TempDir dir;
-    const std::string path = dir.Write("big.log", text);
+    const std::string path = dir.Write("big.log", LogOfOneLine(8u << 20));
     FailingBeside sink(false);
     LogFileReader reader(path, sink);
     const auto readAll = [&] {
