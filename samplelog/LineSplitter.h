@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -91,41 +92,46 @@ public:
     void Feed(std::string_view chunk, OnLine&& onLine) {
         const char* at = chunk.data();
         const char* const end = at + chunk.size();
-        if (crEndedLastChunk_ && at != end) {
-            crEndedLastChunk_ = false;
-            if (*at == '\n')
-                ++at; // the LF of a CR LF split between two chunks
-        }
-        while (at != end) {
-            const char* lineEnd = nullptr;
-            std::uint64_t tabs = 0;
-            const char* searchFrom = at;
-            if (detail::kBlocks && carry_.empty() && end - at >= 64) {
-                const detail::Block block = detail::ScanBlock(at);
-                if (block.ends != 0) {
-                    const int length = std::countr_zero(block.ends);
-                    lineEnd = at + length;
-                    tabs = block.tabs & ((std::uint64_t{1} << length) - 1);
-                } else {
-                    searchFrom = at + 64; // a long line: its first 64 bytes hold no line end
-                }
-            }
-            const std::uint64_t* known = lineEnd ? &tabs : nullptr;
-            if (!lineEnd)
-                lineEnd = detail::FindLineEnd(searchFrom, end);
-            if (lineEnd == end) {
-                carry_.append(at, static_cast<std::size_t>(end - at));
-                return;
-            }
-            Emit(std::string_view(at, static_cast<std::size_t>(lineEnd - at)), known, onLine);
-            at = lineEnd + 1;
-            if (*lineEnd == '\r') {
-                if (at == end)
-                    crEndedLastChunk_ = true;
-                else if (*at == '\n')
-                    ++at;
+        while (at != end)
+            at = FeedLine(at, end, onLine);
+    }
+
+    // Feed for the text in [at, end), which is not empty, up to and with its
+    // first line end: returns where the text after that starts (end when
+    // the line goes on past it).
+    template <typename OnLine>
+    const char* FeedLine(const char* at, const char* end, OnLine&& onLine) {
+        if (std::exchange(crEndedLastChunk_, false) && *at == '\n')
+            return at + 1; // the LF of a CR LF split between two chunks
+        const char* lineEnd = nullptr;
+        std::uint64_t tabs = 0;
+        const char* searchFrom = at;
+        if (detail::kBlocks && carry_.empty() && end - at >= 64) {
+            const detail::Block block = detail::ScanBlock(at);
+            if (block.ends != 0) {
+                const int length = std::countr_zero(block.ends);
+                lineEnd = at + length;
+                tabs = block.tabs & ((std::uint64_t{1} << length) - 1);
+            } else {
+                searchFrom = at + 64; // a long line: its first 64 bytes hold no line end
             }
         }
+        const std::uint64_t* known = lineEnd ? &tabs : nullptr;
+        if (!lineEnd)
+            lineEnd = detail::FindLineEnd(searchFrom, end);
+        if (lineEnd == end) {
+            carry_.append(at, static_cast<std::size_t>(end - at));
+            return end;
+        }
+        Emit(std::string_view(at, static_cast<std::size_t>(lineEnd - at)), known, onLine);
+        at = lineEnd + 1;
+        if (*lineEnd == '\r') {
+            if (at == end)
+                crEndedLastChunk_ = true;
+            else if (*at == '\n')
+                ++at;
+        }
+        return at;
     }
 
     template <typename OnLine>

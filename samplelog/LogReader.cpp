@@ -63,16 +63,11 @@ void LogParser::Feed(std::string_view text) {
     while (at != end) {
         if (splitter_.AtLineStart() && lineNumber_ >= kHeaderLines)
             at = QuickLines(at, end);
-        if (at == end)
-            break;
         // What the quick way leaves goes a line at a time the general way:
         // the header, long lines, the text's last bytes, and the rest of a
         // line the last text began.
-        const char* next = detail::FindLineEnd(at, end);
-        if (next != end && *next++ == '\r' && next != end && *next == '\n')
-            ++next;
-        splitter_.Feed(std::string_view(at, static_cast<std::size_t>(next - at)), onLine);
-        at = next;
+        if (at != end)
+            at = splitter_.FeedLine(at, end, onLine);
     }
     Flush();
 }
