@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LineSeries.h"
+#include "LogPoints.h"
 
 #include <optional>
 #include <string>

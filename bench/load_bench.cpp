@@ -6,6 +6,7 @@
 // The log's times follow LC_TIME; run both under the same locale.
 #include "ChartTime.h"
 #include "LineSeries.h"
+#include "LogPoints.h"
 #include "LogReader.h"
 #include "LogWriter.h"
 #include "ProcStatus.h"
@@ -49,7 +50,7 @@ struct Counter final : vexilo::SampleSink {
     std::size_t samples = 0;
     void Expect(std::size_t) override {}
     void Take(std::span<const vexilo::Sample> taken) override { samples += taken.size(); }
-    std::unique_ptr<vexilo::SampleSink> Beside() const override { return std::make_unique<Counter>(); }
+    std::unique_ptr<vexilo::SampleSink> Beside(std::size_t) override { return std::make_unique<Counter>(); }
     void Absorb(vexilo::SampleSink& beside) override {
         samples += std::exchange(dynamic_cast<Counter&>(beside).samples, 0);
     }

@@ -1,7 +1,6 @@
 #include "LineSeries.h"
 
 #include "ChartTime.h"
-#include "LargePages.h"
 #include "TimeChart.h"
 
 #include <qcustomplot.h>
@@ -35,8 +34,7 @@ void LineSeries::Clear() {
 
 namespace {
 // Room for count more points, to be written in place: filled from one copy,
-// as the library's constructor is out of line, a call per point. A log's
-// batch is small enough for the fill to stay in the cache.
+// as the library's constructor is out of line, a call per point.
 QCPGraphData* Extend(SeriesPoints& series, std::size_t count) {
     const qsizetype old = series.points.size();
     series.points.resize(old + static_cast<qsizetype>(count), QCPGraphData(0, 0));
@@ -73,57 +71,6 @@ void LineSeries::SetPoints(SeriesPoints&& points, bool sorted) {
         maxValue_ = points.max;
     }
     chart_->SeriesChanged();
-}
-
-void LogPoints::Expect(std::size_t samples) {
-    for (SeriesPoints* series : {&curr, &peak, &load}) {
-        series->points.reserve(series->points.size() + static_cast<qsizetype>(samples));
-        vexilo::PreferLargePages(series->points.data(),
-                                 static_cast<std::size_t>(series->points.capacity()) * sizeof(QCPGraphData));
-    }
-}
-
-std::unique_ptr<vexilo::SampleSink> LogPoints::Beside() const {
-    return std::make_unique<LogPoints>();
-}
-
-void LogPoints::Absorb(vexilo::SampleSink& beside) {
-    auto& other = dynamic_cast<LogPoints&>(beside);
-    if (other.size() == 0)
-        return;
-    sorted = sorted && other.sorted && other.curr.points.front().key >= lastKey_;
-    lastKey_ = other.lastKey_;
-    for (auto [to, from] : {std::pair{&curr, &other.curr}, {&peak, &other.peak}, {&load, &other.load}}) {
-        to->points.append(from->points); // the points are plain data: one copy of memory
-        from->points.clear();            // keeps its room: a sink beside is used again
-        to->min = std::min(to->min, from->min);
-        to->max = std::max(to->max, from->max);
-        from->min = SeriesPoints().min;
-        from->max = SeriesPoints().max;
-    }
-    other.sorted = true;
-    other.lastKey_ = -std::numeric_limits<double>::infinity();
-}
-
-void LogPoints::Take(std::span<const vexilo::Sample> samples) {
-    QCPGraphData* const currPoints = Extend(curr, samples.size());
-    QCPGraphData* const peakPoints = Extend(peak, samples.size());
-    QCPGraphData* const loadPoints = Extend(load, samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const vexilo::Sample& sample = samples[i];
-        const double key = ChartKey(sample.time);
-        sorted = sorted && key >= lastKey_;
-        lastKey_ = key;
-        Put(curr, currPoints[i], key, static_cast<double>(sample.curr));
-        Put(peak, peakPoints[i], key, static_cast<double>(sample.peak));
-        Put(load, loadPoints[i], key, static_cast<double>(sample.load));
-    }
-}
-
-void SetSeriesFromLog(LogPoints&& log, LineSeries* curr, LineSeries* peak, LineSeries* load) {
-    curr->SetPoints(std::move(log.curr), log.sorted);
-    peak->SetPoints(std::move(log.peak), log.sorted);
-    load->SetPoints(std::move(log.load), log.sorted);
 }
 
 std::size_t LineSeries::Count() const {

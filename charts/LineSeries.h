@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DateTime.h"
-#include "LogReader.h"
 
 #include <QString>
 #include <QVector>
@@ -9,7 +8,6 @@
 
 #include <cstddef>
 #include <limits>
-#include <span>
 #include <vector>
 
 class TimeChart;
@@ -52,22 +50,3 @@ private:
     double minValue_ = 0;
     double maxValue_ = 0;
 };
-
-// A log's samples made into the points of its three series as it is read.
-// Nothing reaches the series until SetSeriesFromLog, so a load given up
-// halfway leaves them as they were.
-class LogPoints final : public vexilo::SampleSink {
-public:
-    void Expect(std::size_t samples) override;
-    void Take(std::span<const vexilo::Sample> samples) override;
-    std::unique_ptr<vexilo::SampleSink> Beside() const override;
-    void Absorb(vexilo::SampleSink& beside) override;
-    std::size_t size() const { return static_cast<std::size_t>(curr.points.size()); }
-
-    SeriesPoints curr, peak, load;
-    bool sorted = true; // the keys ascend
-
-private:
-    double lastKey_ = -std::numeric_limits<double>::infinity();
-};
-void SetSeriesFromLog(LogPoints&& log, LineSeries* curr, LineSeries* peak, LineSeries* load);

@@ -31,6 +31,29 @@ inline const char* FindLineEnd(const char* at, const char* end) {
     return end;
 }
 
+// How many LFs [at, end) holds.
+inline std::uint64_t CountLineFeeds(const char* at, const char* end) {
+    std::uint64_t count = 0;
+#if defined(__SSE2__)
+    // Each byte of sums counts the LFs in its lane, up to 255 blocks at a
+    // time; then the lanes are added up.
+    const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    while (end - at >= 16) {
+        __m128i sums = zero;
+        for (int blocks = 0; blocks < 255 && end - at >= 16; ++blocks, at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, lf));
+        }
+        const __m128i lanes = _mm_sad_epu8(sums, zero);
+        count += static_cast<std::uint64_t>(_mm_cvtsi128_si32(lanes)) +
+                 static_cast<std::uint64_t>(_mm_extract_epi16(lanes, 4));
+    }
+#endif
+    for (; at != end; ++at)
+        count += *at == '\n';
+    return count;
+}
+
 // Where the line ends and the tabs are in the 64 bytes from at: bit i stands
 // for at[i]. A log line fits, so one look finds both its end and its fields.
 struct Block {

@@ -13,7 +13,6 @@ namespace {
 constexpr std::size_t kStepBytes = 1 << 20;
 constexpr std::uint64_t kHeaderLines = 2;
 constexpr std::uint64_t kWorthSharing = 1 << 20;
-constexpr std::uint64_t kPieceBytes = 4 << 20;
 // A data line is some 40 bytes: a little less, so the room kept is enough.
 constexpr std::uint64_t kLineBytes = 36;
 constexpr std::size_t kBatch = 4096; // samples: 128 KiB
@@ -33,7 +32,7 @@ void LogColumns::Take(std::span<const Sample> samples) {
     }
 }
 
-std::unique_ptr<SampleSink> LogColumns::Beside() const {
+std::unique_ptr<SampleSink> LogColumns::Beside(std::size_t) {
     return std::make_unique<LogColumns>();
 }
 
@@ -206,22 +205,23 @@ bool LogFileReader::Step() {
 
 void LogFileReader::ShareTheRest() {
     // Once the header is behind, the rest is cut in two at a line start; the
-    // second share's lines are then data lines too.
+    // second share's lines are then data lines too. That thread first counts
+    // the lines before its share, which costs it about a tenth of parsing
+    // them: this one takes a little more than half.
+    constexpr std::uint64_t kFirstShare = 55; // percent
     if (parser_.lines() < kHeaderLines || file_.Size() < done_ + kWorthSharing)
         return;
-    const std::uint64_t middle = LineStartAfter(done_ + (file_.Size() - done_) / 2);
+    const std::uint64_t middle = LineStartAfter(done_ + (file_.Size() - done_) * kFirstShare / 100);
     if (middle == 0)
         return;
     shareEnd_ = middle;
-    secondBytes_ = file_.Size() - middle;
     second_ = std::async(std::launch::async, [this, middle] {
         try {
             ReadSecondShare(middle);
         } catch (...) {
-            HandOver({});
+            HandOver(nullptr);
             throw;
         }
-        HandOver({});
     });
 }
 
@@ -235,9 +235,12 @@ std::uint64_t LogFileReader::LineStartAfter(std::uint64_t offset) {
 
 void LogFileReader::ReadSecondShare(std::uint64_t from) {
     const std::unique_ptr<char[]> buffer(new char[kStepBytes]);
-    std::unique_ptr<SampleSink> piece = NewPiece();
-    LogParser parser(*piece, false);
-    std::uint64_t pieceStart = from, at = from;
+    // Every data line before this share gives at most one sample: where
+    // their count ends, this share's samples can go straight away.
+    const std::uint64_t lines = LinesBefore(from, buffer.get());
+    std::unique_ptr<SampleSink> share = sink_.Beside(static_cast<std::size_t>(lines - std::min(lines, kHeaderLines)));
+    LogParser parser(*share, false);
+    std::uint64_t at = from;
     while (!stop_) {
         const std::size_t read = file_.ReadAt(at, buffer.get(), kStepBytes);
         if (read == 0)
@@ -245,77 +248,59 @@ void LogFileReader::ReadSecondShare(std::uint64_t from) {
         at += read;
         secondDone_ += read;
         parser.Feed(std::string_view(buffer.get(), read));
-        if (at - pieceStart >= kPieceBytes) {
-            HandOver({std::exchange(piece, NewPiece()), at - pieceStart});
-            parser.SendTo(*piece);
-            pieceStart = at;
-        }
     }
     parser.Finish();
-    HandOver({std::move(piece), at - pieceStart});
+    HandOver(std::move(share));
 }
 
-std::unique_ptr<SampleSink> LogFileReader::NewPiece() {
-    {
-        const std::lock_guard lock(piecesMutex_);
-        if (!spare_.empty()) {
-            std::unique_ptr<SampleSink> piece = std::move(spare_.front());
-            spare_.pop_front();
-            return piece;
-        }
+// The LFs before offset: the lines there, but for any a lone CR ends.
+std::uint64_t LogFileReader::LinesBefore(std::uint64_t offset, char* buffer) {
+    std::uint64_t lines = 0;
+    for (std::uint64_t at = 0; at < offset && !stop_;) {
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kStepBytes, offset - at));
+        const std::size_t read = file_.ReadAt(at, buffer, wanted);
+        if (read == 0)
+            break;
+        lines += detail::CountLineFeeds(buffer, buffer + read);
+        at += read;
     }
-    std::unique_ptr<SampleSink> piece = sink_.Beside();
-    piece->Expect(static_cast<std::size_t>((kPieceBytes + kStepBytes) / kLineBytes));
-    return piece;
+    return lines;
 }
 
-// A piece of the second share, in order; one without samples when that share
-// has ended.
-void LogFileReader::HandOver(Piece piece) {
+// The second share's samples once it has been read; none when that failed.
+void LogFileReader::HandOver(std::unique_ptr<SampleSink> share) {
     {
-        const std::lock_guard lock(piecesMutex_);
-        if (piece.samples)
-            pieces_.push_back(std::move(piece));
-        else
-            secondEnded_ = true;
+        const std::lock_guard lock(shareMutex_);
+        share_ = std::move(share);
+        secondEnded_ = true;
     }
-    piecesReady_.notify_one();
+    shareReady_.notify_one();
 }
 
-// Takes the next piece of the second share; false once all are in. Waits a
-// little at a time, so a caller showing progress stays live.
+// Takes the second share once it is in: false then, true while it is still
+// being read. Waits a little at a time, so a caller showing progress stays
+// live.
 bool LogFileReader::TakeSecondShare() {
     constexpr std::chrono::milliseconds kWait{50};
-    Piece piece;
+    std::unique_ptr<SampleSink> share;
     {
-        std::unique_lock lock(piecesMutex_);
-        piecesReady_.wait_for(lock, kWait, [this] { return !pieces_.empty() || secondEnded_; });
-        if (pieces_.empty()) {
-            if (!secondEnded_)
-                return true;
-            spare_.clear();
-            lock.unlock();
-            second_.get(); // what failed there fails here
-            return false;
-        }
-        piece = std::move(pieces_.front());
-        pieces_.pop_front();
+        std::unique_lock lock(shareMutex_);
+        if (!shareReady_.wait_for(lock, kWait, [this] { return secondEnded_; }))
+            return true;
+        share = std::move(share_);
     }
-    sink_.Absorb(*piece.samples);
-    taken_ += piece.bytes;
-    const std::lock_guard lock(piecesMutex_);
-    spare_.push_back(std::move(piece.samples));
-    return true;
+    second_.get(); // what failed there fails here
+    sink_.Absorb(*share);
+    return false;
 }
 
 double LogFileReader::Progress() const {
     if (finished_)
         return 1.0;
-    // The second share counts twice: once read there, once taken here. Until
-    // the end, a little short of whole.
+    // Until the second share has been taken in, a little short of whole.
     constexpr double kAlmost = 0.999;
-    const double total = static_cast<double>(file_.Size() + secondBytes_);
-    const double done = static_cast<double>(done_ + secondDone_ + taken_);
+    const double total = static_cast<double>(file_.Size());
+    const double done = static_cast<double>(done_ + secondDone_);
     return total == 0 ? 0.0 : std::min(kAlmost, done / total);
 }
 

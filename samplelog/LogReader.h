@@ -8,7 +8,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -28,9 +27,10 @@ public:
     virtual void Expect(std::size_t samples) = 0;
     virtual void Take(std::span<const Sample> samples) = 0;
     // An empty sink of the same kind, for the share of a log another thread
-    // reads, and the way that share's samples then follow this one's (beside
-    // is left empty).
-    virtual std::unique_ptr<SampleSink> Beside() const = 0;
+    // reads while this one goes on taking samples; at most about before
+    // samples come ahead of that share's. May be called on that thread.
+    virtual std::unique_ptr<SampleSink> Beside(std::size_t before) = 0;
+    // The share's samples then follow this one's (beside is left empty).
     virtual void Absorb(SampleSink& beside) = 0;
 };
 
@@ -42,7 +42,7 @@ struct LogColumns final : SampleSink {
 
     void Expect(std::size_t samples) override;
     void Take(std::span<const Sample> samples) override;
-    std::unique_ptr<SampleSink> Beside() const override;
+    std::unique_ptr<SampleSink> Beside(std::size_t before) override;
     void Absorb(SampleSink& beside) override;
 };
 
@@ -101,15 +101,11 @@ public:
     double Progress() const; // 0..1; 1 once Step has returned false
 
 private:
-    struct Piece {
-        std::unique_ptr<SampleSink> samples; // none: the share has ended
-        std::uint64_t bytes = 0;             // of the file
-    };
     void ShareTheRest();
     std::uint64_t LineStartAfter(std::uint64_t offset);
     void ReadSecondShare(std::uint64_t from);
-    std::unique_ptr<SampleSink> NewPiece();
-    void HandOver(Piece piece);
+    std::uint64_t LinesBefore(std::uint64_t offset, char* buffer);
+    void HandOver(std::unique_ptr<SampleSink> share);
     bool TakeSecondShare();
 
     InputFile file_;
@@ -120,15 +116,12 @@ private:
     std::uint64_t shareEnd_ = UINT64_MAX; // where this thread stops reading
     bool finished_ = false;
     // The second share, from a line start to the end of the file, is read on
-    // another thread in pieces, each into a sink of its own. This thread
-    // takes the pieces in order once its own share is in, while the rest
-    // are still being read, and hands their emptied sinks back for reuse.
-    std::mutex piecesMutex_;
-    std::condition_variable piecesReady_;
-    std::deque<Piece> pieces_;
-    std::deque<std::unique_ptr<SampleSink>> spare_;
+    // another thread into a sink of its own, which this thread takes once
+    // both shares are in.
+    std::mutex shareMutex_;
+    std::condition_variable shareReady_;
+    std::unique_ptr<SampleSink> share_;
     bool secondEnded_ = false;
-    std::uint64_t secondBytes_ = 0, taken_ = 0; // the second share's size, and how much of it is in
     std::atomic<std::uint64_t> secondDone_{0};
     std::atomic<bool> stop_{false};
     std::future<void> second_; // last: waited for before the rest is destroyed

@@ -5,6 +5,7 @@
 #include "LocaleTime.h"
 #include "LogLine.h"
 #include "LogWriter.h"
+#include "MixedLog.h"
 #include "ScopedLocale.h"
 #include "TempDir.h"
 
@@ -256,16 +257,7 @@ TEST(LogFileReader, SharesReadOnTwoThreadsGiveTheRowsOfOneParser) {
     // Some 12 MB, read as two shares of several steps each. Line ends of
     // every kind and lines that give nothing, so a cut in the wrong place
     // would show.
-    std::string text = "h\r\n-\r";
-    const char* ends[] = {"\r\n", "\n", "\r"};
-    for (int i = 0; i < 300000; ++i) {
-        if (i % 7 == 3)
-            text += "not a sample";
-        else
-            text += "23.03.2024 17:" + std::to_string(10 + i % 50) + ":09\t\t" + std::to_string(i + 1) +
-                    "\t\t" + std::to_string(i + 2) + "\t\t" + std::to_string(i % 101);
-        text += ends[i % 3];
-    }
+    const std::string text = testing_support::MixedLog(300000);
     TempDir dir;
     const LogColumns stepped = ReadLogFile(dir.Write("big.log", text));
     const LogColumns whole = Parse(text);
@@ -316,7 +308,7 @@ struct FailingBeside final : SampleSink {
             throw std::bad_alloc();
         taken += samples.size();
     }
-    std::unique_ptr<SampleSink> Beside() const override { return std::make_unique<FailingBeside>(true); }
+    std::unique_ptr<SampleSink> Beside(std::size_t) override { return std::make_unique<FailingBeside>(true); }
     void Absorb(SampleSink&) override { FAIL() << "the failed share was absorbed"; }
     std::size_t taken = 0;
 

@@ -2,7 +2,9 @@
 
 #include "ChartTime.h"
 #include "LineSeries.h"
+#include "LogPoints.h"
 #include "LogWriter.h"
+#include "MixedLog.h"
 #include "ScopedLocale.h"
 #include "TempDir.h"
 #include "WidgetTestSupport.h"
@@ -136,19 +138,119 @@ TEST(LogPoints, AShareReadBesideFollowsInOrderOrNot) {
     auto at = [](int second) { return vexilo::Sample{46000.0 + second / 86400.0, 10 + second, 20, 1}; };
     for (const auto& [share, inOrder] : {std::pair{std::vector{30, 31}, true}, {std::vector{19, 40}, false}}) {
         LogPoints log;
+        log.Expect(10);
         const vexilo::Sample first[] = {at(10), at(20)};
         log.Take(first);
-        std::unique_ptr<vexilo::SampleSink> beside = log.Beside();
+        std::unique_ptr<vexilo::SampleSink> beside = log.Beside(2);
         std::vector<vexilo::Sample> samples;
         for (const int second : share)
             samples.push_back(at(second));
         beside->Take(samples);
         log.Absorb(*beside);
-        EXPECT_EQ(log.sorted, inOrder) << share.front();
-        ASSERT_EQ(log.size(), 4u);
-        EXPECT_EQ(log.curr.points[2].value, 10 + share.front());
-        EXPECT_EQ(log.curr.max, 10 + std::max(20, share.back()));
         EXPECT_EQ(static_cast<LogPoints&>(*beside).size(), 0u) << "the share is handed over";
+        ASSERT_EQ(log.size(), 4u);
+        const LogPoints::Series series = log.TakeSeries();
+        EXPECT_EQ(series.sorted, inOrder) << share.front();
+        ASSERT_EQ(series.curr.points.size(), 4);
+        EXPECT_EQ(series.curr.points[2].value, 10 + share.front());
+        EXPECT_EQ(series.curr.max, 10 + std::max(20, share.back()));
+        EXPECT_EQ(log.size(), 0u) << "taken";
+    }
+}
+
+TEST(LogPoints, EveryPointInOrderWhereverTheShareBesideFindsRoom) {
+    // The share beside is told how many samples come before it. The count
+    // can be right, too high (lines that gave no sample), or too low (lines
+    // a lone CR ends), and the room can run out for either.
+    struct Case {
+        const char* what;
+        std::size_t room; // expected; 0: none said
+        int first, before, firstAfter, second;
+    };
+    const Case cases[] = {
+        {"count right", 100, 10, 10, 0, 20},
+        {"count too high", 100, 10, 15, 0, 20},
+        {"count too low", 100, 10, 5, 0, 20},
+        {"this sink goes on past the share's start", 100, 10, 12, 5, 20},
+        {"the share runs out of room", 30, 10, 10, 0, 40},
+        {"this sink runs out of room", 8, 10, 10, 0, 20},
+        {"no room said", 0, 10, 10, 0, 20},
+        {"nothing before", 100, 0, 0, 0, 20},
+        {"nothing beside", 100, 10, 10, 0, 0},
+    };
+    auto sample = [](int i) { return vexilo::Sample{46000.0 + i / 86400.0, 100 + i, 1000 + i, i % 7}; };
+    // In batches of three, as a reader hands them over in batches.
+    auto take = [&](vexilo::SampleSink& sink, int from, int count) {
+        for (int i = from; i < from + count; i += 3) {
+            std::vector<vexilo::Sample> batch;
+            for (int j = i; j < std::min(i + 3, from + count); ++j)
+                batch.push_back(sample(j));
+            sink.Take(batch);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogPoints log;
+        if (c.room > 0)
+            log.Expect(c.room);
+        const int own = c.first + c.firstAfter;
+        take(log, 0, c.first);
+        std::unique_ptr<vexilo::SampleSink> beside = log.Beside(static_cast<std::size_t>(c.before));
+        take(log, c.first, c.firstAfter);
+        take(*beside, own, c.second);
+        log.Absorb(*beside);
+        const LogPoints::Series series = log.TakeSeries();
+        const int total = own + c.second;
+        ASSERT_EQ(series.curr.points.size(), total);
+        ASSERT_EQ(series.peak.points.size(), total);
+        ASSERT_EQ(series.load.points.size(), total);
+        for (int i = 0; i < total; ++i) {
+            const double key = ChartKey(sample(i).time);
+            ASSERT_EQ(series.curr.points[i].key, key) << i;
+            ASSERT_EQ(series.load.points[i].key, key) << i;
+            ASSERT_EQ(series.curr.points[i].value, 100 + i) << i;
+            ASSERT_EQ(series.peak.points[i].value, 1000 + i) << i;
+            ASSERT_EQ(series.load.points[i].value, i % 7) << i;
+        }
+        EXPECT_TRUE(series.sorted);
+        EXPECT_EQ(series.curr.min, 100);
+        EXPECT_EQ(series.curr.max, 100 + total - 1);
+        EXPECT_EQ(series.load.min, 0);
+        EXPECT_EQ(series.load.max, std::min(total - 1, 6));
+    }
+}
+
+TEST(LogPoints, ALogReadInTwoSharesGivesThePointsOfOneParser) {
+    // Some 12 MB, so a second thread reads part of it. Lines that give no
+    // sample make the count of those before its share too high; lines a
+    // lone CR ends make it too low.
+    testing_support::ScopedLocale locale("ru_RU.UTF-8");
+    ASSERT_TRUE(locale.ok());
+    for (const bool loneCRs : {false, true}) {
+        SCOPED_TRACE(loneCRs ? "with lone CRs" : "CR LF and LF");
+        const std::string text = testing_support::MixedLog(300000, loneCRs);
+        TempDir dir;
+        LogPoints log;
+        {
+            vexilo::LogFileReader reader(dir.Write("big.log", text), log);
+            while (reader.Step()) {
+            }
+        }
+        vexilo::LogColumns whole;
+        vexilo::LogParser parser(whole);
+        parser.Feed(text);
+        parser.Finish();
+        const LogPoints::Series series = log.TakeSeries();
+        ASSERT_GT(whole.size(), 250000u);
+        ASSERT_EQ(static_cast<std::size_t>(series.curr.points.size()), whole.size());
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            const auto n = static_cast<qsizetype>(i);
+            ASSERT_EQ(series.curr.points[n].key, ChartKey(whole.time[i])) << i;
+            ASSERT_EQ(series.peak.points[n].key, ChartKey(whole.time[i])) << i;
+            ASSERT_EQ(series.curr.points[n].value, whole.curr[i]) << i;
+            ASSERT_EQ(series.peak.points[n].value, whole.peak[i]) << i;
+            ASSERT_EQ(series.load.points[n].value, whole.load[i]) << i;
+        }
     }
 }
 
