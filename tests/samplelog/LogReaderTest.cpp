@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 #include <random>
@@ -98,6 +99,29 @@ LogColumns Parse(std::string_view text) {
     parser.Feed(text);
     parser.Finish();
     return columns;
+}
+
+TEST(LineSplitter, CountsLineFeedsAsAByteLoopDoes) {
+    // Texts all of LFs fill every counter to its limit; the others mix LFs
+    // with the bytes around them. Every length and start up to a few blocks,
+    // then long ones.
+    std::mt19937 random(7);
+    const std::string allLf(70000, '\n');
+    std::string mixed(70000, ' ');
+    for (char& c : mixed)
+        c = "\n\r\ta"[random() % 4];
+    const std::string* const texts[] = {&allLf, &mixed};
+    for (const std::string* text : texts) {
+        for (std::size_t start = 0; start < 16; ++start)
+            for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16},
+                                     std::size_t{17}, std::size_t{4079}, std::size_t{4080}, std::size_t{4097},
+                                     std::size_t{69000}}) {
+                const char* at = text->data() + start;
+                EXPECT_EQ(detail::CountLineFeeds(at, at + size),
+                          static_cast<std::uint64_t>(std::count(at, at + size, '\n')))
+                    << "start " << start << ", size " << size;
+            }
+    }
 }
 
 TEST(LogParser, SkipsTwoLinesWhateverTheyHold) {
