@@ -10,7 +10,8 @@
 
 namespace vexilo {
 namespace {
-constexpr std::size_t kStepBytes = 1 << 20;
+// A step's bytes stay in the cache while they are parsed.
+constexpr std::size_t kStepBytes = 256 << 10;
 constexpr std::uint64_t kHeaderLines = 2;
 constexpr std::uint64_t kWorthSharing = 1 << 20;
 // A data line is some 40 bytes: a little less, so the room kept is enough.
