@@ -258,15 +258,24 @@ TEST_F(LoadTest, ALongLoadShowsProgressAndCanBeCancelled) {
     Name(WriteLog("small.log", 3));
     const std::string big = dir.File("big.log");
     {
-        std::ofstream out(big, std::ios::binary);
-        out << vexilo::LogHeader();
         // A time of its own on every line, as a log at one sample a second
-        // has: each is read in full, which keeps the load long enough.
+        // has: each is read in full. Four months of 1.5M lines each keep a
+        // debug build loading for over a second.
+        constexpr std::size_t kLines = 1500000, kLineBytes = 37, kMonthDigit = 4;
+        std::string month;
         char line[64];
-        for (int i = 0; i < 1500000; ++i) {
+        for (int i = 0; i < static_cast<int>(kLines); ++i) {
             std::snprintf(line, sizeof line, "%02d.03.2024 %02d:%02d:%02d\t\t5216\t\t5480\t\t12\r\n",
                           1 + i / 86400 % 28, i / 3600 % 24, i / 60 % 60, i % 60);
-            out << line;
+            month += line;
+        }
+        ASSERT_EQ(month.size(), kLines * kLineBytes);
+        std::ofstream out(big, std::ios::binary);
+        out << vexilo::LogHeader();
+        for (char digit : {'3', '4', '5', '6'}) {
+            for (std::size_t i = 0; i < kLines; ++i)
+                month[i * kLineBytes + kMonthDigit] = digit;
+            out << month;
         }
     }
     bool sawProgress = false;
