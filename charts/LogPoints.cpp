@@ -4,7 +4,6 @@
 #include "LargePages.h"
 
 #include <QArrayDataPointer>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -14,8 +13,10 @@
 
 // Each series' room is a list's own storage, allocated with room to spare
 // and written past the list's size; the size is set once all is written.
-// Qt offers no public way to grow a list without filling it first, and the
-// fill alone costs as much as writing the points.
+// Qt 6.4 documents no way to grow a list without filling it first, and the
+// fill alone costs as much as writing the points: the storage type and the
+// list's constructor from it, used here, are in Qt's public headers but not
+// in its documentation.
 struct LogPoints::Room {
     explicit Room(std::size_t room) : capacity(room) {
         if (room == 0)
@@ -142,7 +143,8 @@ void LogPoints::Append(const LogPoints& part) {
         if (&to != this)
             to.Reserve(count);
         for (int i = 0; i < kSeries; ++i) // within one room the two may overlap
-            std::memmove(to.room_->At(i, to.at_), part.room_->At(i, part.start_), count * sizeof(QCPGraphData));
+            std::memmove(to.room_->At(i, to.at_), part.room_->At(i, part.start_),
+                         count * sizeof(QCPGraphData));
         if (to.InRoom() == 0)
             to.range_ = part.range_;
         else

@@ -47,12 +47,12 @@ void LogColumns::Absorb(SampleSink& beside) {
 }
 
 LogParser::LogParser(SampleSink& sink, bool skipHeader)
-    : sink_(&sink), batch_(new Sample[kBatch]), lineNumber_(skipHeader ? 0 : kHeaderLines) {}
+    : sink_(sink), batch_(new Sample[kBatch]), lineNumber_(skipHeader ? 0 : kHeaderLines) {}
 
 void LogParser::Flush() {
     if (batched_ == 0)
         return;
-    sink_->Take(std::span<const Sample>(batch_.get(), batched_));
+    sink_.Take(std::span<const Sample>(batch_.get(), batched_));
     batched_ = 0;
 }
 
@@ -239,7 +239,8 @@ void LogFileReader::ReadSecondShare(std::uint64_t from) {
     // Every data line before this share gives at most one sample: where
     // their count ends, this share's samples can go straight away.
     const std::uint64_t lines = LinesBefore(from, buffer.get());
-    std::unique_ptr<SampleSink> share = sink_.Beside(static_cast<std::size_t>(lines - std::min(lines, kHeaderLines)));
+    std::unique_ptr<SampleSink> share =
+        sink_.Beside(static_cast<std::size_t>(lines - std::min(lines, kHeaderLines)));
     LogParser parser(*share, false);
     std::uint64_t at = from;
     while (!stop_) {

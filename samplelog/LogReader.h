@@ -58,9 +58,6 @@ public:
     void Feed(std::string_view text);
     void Finish();
     std::uint64_t lines() const { return lineNumber_; }
-    // The samples of lines that end from now on go to sink; all before have
-    // reached the last one.
-    void SendTo(SampleSink& sink) { sink_ = &sink; }
 
 private:
     const char* QuickLines(const char* at, const char* end);
@@ -69,7 +66,7 @@ private:
     bool ReadTime(std::string_view text, DateTime& value);
     void Flush();
 
-    SampleSink* sink_;
+    SampleSink& sink_;
     LocaleTimeParser timeParser_;
     // Lines logged less than a second apart share their time text: the last
     // one read is kept with its result. No locale writes a time longer than

@@ -113,9 +113,9 @@ TEST(LineSplitter, CountsLineFeedsAsAByteLoopDoes) {
     const std::string* const texts[] = {&allLf, &mixed};
     for (const std::string* text : texts) {
         for (std::size_t start = 0; start < 16; ++start)
-            for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16},
-                                     std::size_t{17}, std::size_t{4079}, std::size_t{4080}, std::size_t{4097},
-                                     std::size_t{69000}}) {
+            for (std::size_t size :
+                 {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17},
+                  std::size_t{4079}, std::size_t{4080}, std::size_t{4097}, std::size_t{69000}}) {
                 const char* at = text->data() + start;
                 EXPECT_EQ(detail::CountLineFeeds(at, at + size),
                           static_cast<std::uint64_t>(std::count(at, at + size, '\n')))

@@ -13,8 +13,8 @@ inline std::string MixedLog(int lines, bool loneCRs = true) {
         if (i % 7 == 3)
             text += "not a sample";
         else
-            text += "23.03.2024 17:" + std::to_string(10 + i % 50) + ":09\t\t" + std::to_string(i + 1) + "\t\t" +
-                    std::to_string(i + 2) + "\t\t" + std::to_string(i % 101);
+            text += "23.03.2024 17:" + std::to_string(10 + i % 50) + ":09\t\t" + std::to_string(i + 1) +
+                    "\t\t" + std::to_string(i + 2) + "\t\t" + std::to_string(i % 101);
         text += ends[i % (loneCRs ? 3 : 2)];
     }
     return text;
