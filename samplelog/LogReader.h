@@ -27,8 +27,9 @@ public:
     virtual void Expect(std::size_t samples) = 0;
     virtual void Take(std::span<const Sample> samples) = 0;
     // An empty sink of the same kind, for the share of a log another thread
-    // reads while this one goes on taking samples; at most about before
-    // samples come ahead of that share's. May be called on that thread.
+    // reads while this one goes on taking samples. before: how many samples
+    // come ahead of that share's at most, by a count that can be off. May be
+    // called on that thread.
     virtual std::unique_ptr<SampleSink> Beside(std::size_t before) = 0;
     // The share's samples then follow this one's (beside is left empty).
     virtual void Absorb(SampleSink& beside) = 0;
