@@ -16,8 +16,9 @@
 // their own lists: a day-long log's tens of megabytes are written once, not
 // filled first and not copied. A share of the log read beside, on another
 // thread, writes into the same room after the samples said to come before
-// it; when that room runs out, or the count was short, points go to room of
-// their own and are copied at the end.
+// it. A count too high leaves a gap, closed at the end by moving the share's
+// points down; when the room runs out, or the count was short, points go to
+// room of their own and are copied at the end.
 class LogPoints final : public vexilo::SampleSink {
 public:
     LogPoints();
