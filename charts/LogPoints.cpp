@@ -48,6 +48,8 @@ LogPoints::LogPoints(LogPoints&&) noexcept = default;
 LogPoints& LogPoints::operator=(LogPoints&&) noexcept = default;
 
 void LogPoints::Range::Join(const Range& next) {
+    if (std::exchange(empty, false))
+        firstKey = next.firstKey;
     sorted = sorted && next.sorted && next.firstKey >= lastKey;
     lastKey = next.lastKey;
     for (int i = 0; i < kSeries; ++i) {
@@ -112,6 +114,7 @@ void LogPoints::Write(std::span<const vexilo::Sample> samples) {
     QCPGraphData* const peak = room_->At(1, at_);
     QCPGraphData* const load = room_->At(2, at_);
     Range range;
+    range.empty = false;
     range.firstKey = ChartKey(samples.front().time);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const vexilo::Sample& sample = samples[i];
@@ -129,10 +132,7 @@ void LogPoints::Write(std::span<const vexilo::Sample> samples) {
             range.max[s] = std::max(range.max[s], values[s]);
         }
     }
-    if (InRoom() == 0)
-        range_ = range;
-    else
-        range_.Join(range);
+    range_.Join(range);
     at_ += samples.size();
 }
 
@@ -145,10 +145,7 @@ void LogPoints::Append(const LogPoints& part) {
         for (int i = 0; i < kSeries; ++i) // within one room the two may overlap
             std::memmove(to.room_->At(i, to.at_), part.room_->At(i, part.start_),
                          count * sizeof(QCPGraphData));
-        if (to.InRoom() == 0)
-            to.range_ = part.range_;
-        else
-            to.range_.Join(part.range_);
+        to.range_.Join(part.range_);
         to.at_ += count;
     }
     if (part.overflow_)
@@ -179,10 +176,7 @@ void LogPoints::Absorb(vexilo::SampleSink& beside) {
         room_->secondStart.store(SIZE_MAX); // the room after these is theirs again
     if (other.room_ == room_ && other.start_ == at_ && !overflow_ && other.InRoom() > 0) {
         // Already in place, right after these.
-        if (InRoom() == 0)
-            range_ = other.range_;
-        else
-            range_.Join(other.range_);
+        range_.Join(other.range_);
         at_ = other.at_;
         if (other.overflow_)
             Append(*other.overflow_);

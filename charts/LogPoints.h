@@ -52,8 +52,9 @@ private:
     struct Range {
         static constexpr double kInf = std::numeric_limits<double>::infinity();
         double min[kSeries] = {kInf, kInf, kInf}, max[kSeries] = {-kInf, -kInf, -kInf};
-        bool sorted = true;
+        bool sorted = true, empty = true;
         double firstKey = 0, lastKey = -kInf;
+        // Adds the range of points that follow, which is not empty.
         void Join(const Range& next);
     };
 
