@@ -1,9 +1,11 @@
 #include "FileNameEdit.h"
 
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QToolButton>
 
 namespace {
@@ -24,6 +26,9 @@ FileNameEdit::FileNameEdit(QWidget* parent)
     browse_->setToolTip(QStringLiteral("Выбрать файл"));
     browse_->setFocusPolicy(Qt::NoFocus);
     setFocusProxy(edit_);
+    // A file manager's drop carries an address, which the text box itself
+    // would insert as text.
+    edit_->installEventFilter(this);
     connect(edit_, &QLineEdit::textChanged, this, &FileNameEdit::textChanged);
     connect(browse_, &QToolButton::clicked, this, &FileNameEdit::browse);
 }
@@ -44,4 +49,36 @@ void FileNameEdit::browse() {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         edit_->setText(dialog.selectedFiles().constFirst());
+}
+
+QString FileNameEdit::DraggedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
+        return {};
+    return data->urls().constFirst().toLocalFile();
+}
+
+bool FileNameEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != edit_)
+        return false;
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (DraggedFile(drag->mimeData()).isEmpty())
+            return false;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString file = DraggedFile(drop->mimeData());
+        if (file.isEmpty())
+            return false;
+        edit_->setText(file);
+        drop->acceptProposedAction();
+        return true;
+    }
+    default:
+        return false;
+    }
 }

@@ -3,10 +3,12 @@
 #include <QWidget>
 
 class QLineEdit;
+class QMimeData;
 class QToolButton;
 
 // A text box for a file path with a browse button beside it that opens the
-// open-file dialog and puts the chosen path into the text.
+// open-file dialog and puts the chosen path into the text. A file dropped on
+// it from a file manager is put there the same way.
 class FileNameEdit : public QWidget {
     Q_OBJECT
 public:
@@ -16,6 +18,13 @@ public:
     void setText(const QString& text);
     QLineEdit* lineEdit() const { return edit_; }
     QToolButton* browseButton() const { return browse_; }
+
+    // The one local file a drag carries; empty for anything else (several
+    // files, a web address, plain text).
+    static QString DraggedFile(const QMimeData* data);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void textChanged(const QString& text);

@@ -13,7 +13,10 @@
 #include "WaitInterval.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <limits>
@@ -50,6 +53,7 @@ void SetToolbarHints(ChartToolbar* toolbar) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent), Timer1(new QTimer(this)) {
     setupUi(this);
     move(kDesignedPosition);
+    setAcceptDrops(true);
     imgList1.append(AxisResetPicture());
     UpdatePListButton->setIcon(RefreshGlyph());
     sWebLabel1->setText(QStringLiteral(VEXILO_SITE_CAPTION));
@@ -127,6 +131,7 @@ void TForm1::ActionButtonClick() {
     // here, re-entrantly, and the run sees the new caption when its wait ends.
     if (ActionButton->text() != kStartCaption) {
         ActionButton->setText(kStartCaption);
+        ActionButton->setToolTip(QString());
         return;
     }
     if (fne->text().isEmpty()) {
@@ -149,7 +154,12 @@ void TForm1::RunMonitoring() {
     const std::int64_t processId = ProcessIdOf(ProcessesBox->currentText());
     // The run keeps the file it started with, even when fne is changed to
     // look at another log meanwhile.
-    vexilo::LogWriter log(QFile::encodeName(fne->text()).toStdString());
+    const QString path = fne->text();
+    vexilo::LogWriter log(QFile::encodeName(path).toStdString());
+    // The file field may show another log meanwhile: the button says which
+    // one this run writes, until it ends.
+    ActionButton->setToolTip(QStringLiteral("Запись в файл: %1").arg(QDir::toNativeSeparators(path)));
+    const auto hintBack = qScopeGuard([this] { ActionButton->setToolTip(QString()); });
     vexilo::SamplePacer pacer;
     while (ActionButton->text() == kStopCaption) {
         std::optional<vexilo::ProcessReading> reading;
@@ -164,6 +174,8 @@ void TForm1::RunMonitoring() {
         pacer.MarkSample();
         // One time for the sample: its three points and its log line.
         const vexilo::DateTime now = vexilo::NowDateTime();
+        for (TimeChart* chart : {Chart1, Chart2})
+            chart->SetSamplingStep(Spin1->value() / 1000.0);
         {
             // The sample reaches the screen in one paint, once it is logged.
             const TimeChart::PointBatch batch{Chart1, Chart2};
@@ -183,6 +195,19 @@ void TForm1::closeEvent(QCloseEvent* event) {
         ActionButton->setText(kStartCaption);
     Timer1->stop();
     QWidget::closeEvent(event);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!FileNameEdit::DraggedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString file = FileNameEdit::DraggedFile(event->mimeData());
+    if (file.isEmpty())
+        return;
+    event->acceptProposedAction();
+    fne->setText(file);
 }
 
 void TForm1::Timer1Timer() {

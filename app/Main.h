@@ -34,6 +34,9 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A log dropped anywhere on the window goes into fne, as if browsed for.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void SetUpCharts();

@@ -15,6 +15,7 @@ namespace {
 const QColor kLight(234, 234, 234);
 const QColor kAxisLine(64, 64, 64);
 const QColor kGrid(169, 169, 169);
+const QColor kLabelColour(Qt::black);
 constexpr double kValueMargin = 0.05; // of the value span, above and below
 // At most 25 frames a second: a 10 ms run still looks live, and drawing is
 // most of what a sample costs.
@@ -62,6 +63,7 @@ void StyleAxis(QCPAxis* axis) {
     axis->grid()->setPen(QPen(kGrid, 0, Qt::DotLine));
     axis->setTickLabelFont(ChartFont());
     axis->setLabelFont(ChartFont());
+    axis->setTickLabelColor(kLabelColour);
 }
 
 QCPRange WithKeyMargin(QCPRange keys) {
@@ -162,6 +164,7 @@ void TimeChart::SetUpLook() {
     axisRect()->setBackground(VerticalGradient({{0, kLight}, {1, Qt::white}}), true, Qt::IgnoreAspectRatio);
     StyleAxis(xAxis);
     StyleAxis(yAxis);
+    xAxis->setTickLabelColor(Qt::transparent); // no data yet
     auto ticker = QSharedPointer<WholeSecondTicker>::create();
     ticker->setDateTimeSpec(Qt::UTC);
     // Two lines keep the labels apart on every span from seconds to weeks.
@@ -219,6 +222,12 @@ void TimeChart::CountChanged() {
     if (count == 0)
         paging_.Reset();
     paging_.SetCount(count);
+    // An empty chart's time axis would count from 1970: no labels until
+    // there is data. Hidden by colour, so the plot keeps its size.
+    if (empty_ != (count == 0)) {
+        empty_ = count == 0;
+        xAxis->setTickLabelColor(empty_ ? QColor(Qt::transparent) : kLabelColour);
+    }
     navigator_->setVisible(paging_.Enabled());
     if (paging_.Enabled())
         navigator_->Show(paging_.Page(), paging_.PageCount());
@@ -231,8 +240,10 @@ void TimeChart::PointAdded(bool atEnd) {
         SeriesChanged();
         return;
     }
+    // The axes of a chart that was empty still show what it held before.
+    const bool wasEmpty = empty_;
     CountChanged();
-    const bool axesMoved = followsData_ && GrowRanges();
+    const bool axesMoved = followsData_ && GrowRanges(wasEmpty);
     if (axesMoved || !isVisible())
         RequestReplot();
     else
@@ -344,33 +355,26 @@ bool TimeChart::DataRanges(std::size_t first, std::size_t last, QCPRange& keys, 
 
 // While a run adds points the axes stay put as long as every point fits, so
 // that a new point costs one segment instead of a whole frame. An axis a
-// point leaves is fitted again with room to grow; true when one was.
-bool TimeChart::GrowRanges() {
+// point leaves is fitted again with room to grow, and so are both when
+// `fresh`; true when one was.
+bool TimeChart::GrowRanges(bool fresh) {
     const auto [first, last] = paging_.Range();
     QCPRange keys, values;
     if (!DataRanges(first, last, keys, values))
         return false;
     QCPRange shownKeys = xAxis->range(), shownValues = yAxis->range();
-    const bool keysFit = Holds(shownKeys, keys), valuesFit = Holds(shownValues, values);
+    const bool keysFit = !fresh && Holds(shownKeys, keys), valuesFit = !fresh && Holds(shownValues, values);
     if (keysFit && valuesFit)
         return false;
     if (!keysFit) {
-        double step = 0;
-        for (const auto& series : series_)
-            if (series->Active() && series->Count() >= 2) {
-                const auto newest = series->graph()->data()->constEnd() - 1;
-                step = std::max(step, newest->key - (newest - 1)->key);
-            }
         shownKeys = WithKeyMargin(keys);
-        // The half minute only once the sampling step is known: otherwise the
-        // second point would fit and leave the axis without its 60 steps.
-        shownKeys.upper += std::max({kRoomToGrow * keys.size(), kStepsToGrow * step, step > 0 ? kSecondsToGrow : 0});
+        shownKeys.upper += std::max({kRoomToGrow * keys.size(), kStepsToGrow * samplingStep_, kSecondsToGrow});
     }
     if (!valuesFit) {
         const QCPRange fitted = WithValueMargin(values);
         const double room = kRoomToGrow * fitted.size();
-        shownValues = QCPRange(fitted.lower - (values.lower < shownValues.lower ? room : 0),
-                               fitted.upper + (values.upper > shownValues.upper ? room : 0));
+        shownValues = QCPRange(fitted.lower - (fresh || values.lower < shownValues.lower ? room : 0),
+                               fitted.upper + (fresh || values.upper > shownValues.upper ? room : 0));
     }
     SetRanges(shownKeys, shownValues);
     return true;

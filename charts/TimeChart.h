@@ -41,6 +41,11 @@ public:
     void SetMouseMode(MouseMode mode);
     MouseMode mouseMode() const { return mouseMode_; }
 
+    // The run's sampling interval in seconds (0 when none is known). It sizes
+    // the live time axis' room ahead: a gap in the data (older samples, an
+    // earlier run, a clock that went back) never does.
+    void SetSamplingStep(double seconds) { samplingStep_ = seconds; }
+
     // Called by the series whenever their points or visibility change.
     void SeriesChanged();
     // Called by a series for each point a run adds; atEnd when it is the
@@ -82,7 +87,7 @@ private:
     void FitAxes();
     void FitRange(std::size_t first, std::size_t last);
     bool DataRanges(std::size_t first, std::size_t last, QCPRange& keys, QCPRange& values) const;
-    bool GrowRanges();
+    bool GrowRanges(bool fresh);
     void CountChanged();
     void ScheduleNewSegments();
     void ShowSegmentsWhenDue(bool now);
@@ -101,6 +106,8 @@ private:
     PageNavigator* navigator_;
     MouseMode mouseMode_ = MouseMode::Normal;
     bool followsData_ = true;
+    double samplingStep_ = 0;
+    bool empty_ = true;
     bool settingRange_ = false;
     bool replotWhenShown_ = false;
     View3D view3D_;

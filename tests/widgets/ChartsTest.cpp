@@ -310,16 +310,17 @@ TEST(Charts, LiveTimeAxisMakesRoomForSixtyStepsAndHalfAMinute) {
         TForm1 form;
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        // The first point has no step to go by; the first point past it makes
-        // room.
-        form.Series1->AddXY(kDay0, 1000);
-        const double first = form.Chart1->xAxis->range().upper;
-        int i = 1;
-        for (; i < 100 && form.Chart1->xAxis->range().upper == first; ++i)
-            form.Series1->AddXY(kDay0 + i * step / 86400.0, 1000);
-        const double ahead = form.Chart1->xAxis->range().upper - ChartKey(kDay0 + (i - 1) * step / 86400.0);
-        EXPECT_GT(ahead, room - 0.01);
-        EXPECT_LT(ahead, room * 1.1);
+        form.Chart1->SetSamplingStep(step); // as a run does
+        // From the first point on, and again when a point reaches the end.
+        int i = 0;
+        for (int growth = 0; growth < 2; ++growth) {
+            const double before = form.Chart1->xAxis->range().upper;
+            for (; i < 1000 && form.Chart1->xAxis->range().upper == before; ++i)
+                form.Series1->AddXY(kDay0 + i * step / 86400.0, 1000);
+            const double ahead = form.Chart1->xAxis->range().upper - ChartKey(kDay0 + (i - 1) * step / 86400.0);
+            EXPECT_GT(ahead, room - 0.01);
+            EXPECT_LT(ahead, room * 1.1);
+        }
     }
 }
 
