@@ -1,5 +1,7 @@
 #include "LogLoading.h"
 
+#include "LogFileReader.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>

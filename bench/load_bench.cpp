@@ -7,7 +7,7 @@
 #include "ChartTime.h"
 #include "LineSeries.h"
 #include "LogPoints.h"
-#include "LogReader.h"
+#include "LogFileReader.h"
 #include "LogWriter.h"
 #include "ProcStatus.h"
 #include "TimeChart.h"
@@ -48,12 +48,8 @@ int Generate(const char* path, long lines) {
 // without the chart's points.
 struct Counter final : vexilo::SampleSink {
     std::size_t samples = 0;
-    void Expect(std::size_t) override {}
-    void Take(std::span<const vexilo::Sample> taken) override { samples += taken.size(); }
-    std::unique_ptr<vexilo::SampleSink> Beside(std::size_t) override { return std::make_unique<Counter>(); }
-    void Absorb(vexilo::SampleSink& beside) override {
-        samples += std::exchange(dynamic_cast<Counter&>(beside).samples, 0);
-    }
+    void Reserve(std::size_t) override {}
+    void Append(std::span<const vexilo::Sample> taken) override { samples += taken.size(); }
 };
 
 int Parse(const char* path) {

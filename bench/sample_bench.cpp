@@ -3,7 +3,7 @@
 // and parsed.
 #include "CpuLoad.h"
 #include "LogLine.h"
-#include "LogReader.h"
+#include "LogParser.h"
 #include "LogWriter.h"
 #include "ProcessMemory.h"
 

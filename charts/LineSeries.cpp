@@ -33,27 +33,12 @@ void LineSeries::Clear() {
 }
 
 namespace {
-// Room for count more points, to be written in place: filled from one copy,
-// as the library's constructor is out of line, a call per point.
-QCPGraphData* Extend(SeriesPoints& series, std::size_t count) {
-    const qsizetype old = series.points.size();
-    series.points.resize(old + static_cast<qsizetype>(count), QCPGraphData(0, 0));
-    return series.points.data() + old;
-}
-
-void Put(SeriesPoints& series, QCPGraphData& point, double key, double value) {
-    point.key = key;
-    point.value = value;
-    series.min = std::min(series.min, value);
-    series.max = std::max(series.max, value);
-}
-
 SeriesPoints MakeSeriesPoints(const std::vector<double>& keys, const std::vector<double>& values) {
     const std::size_t count = std::min(keys.size(), values.size());
     SeriesPoints made;
-    QCPGraphData* const points = Extend(made, count);
+    made.Reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        Put(made, points[i], keys[i], values[i]);
+        made.Append(keys[i], values[i]);
     return made;
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include <QVector>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <vector>
@@ -16,6 +17,13 @@ class TimeChart;
 struct SeriesPoints {
     QVector<QCPGraphData> points;
     double min = std::numeric_limits<double>::infinity(), max = -std::numeric_limits<double>::infinity();
+
+    void Reserve(std::size_t count) { points.reserve(points.size() + static_cast<qsizetype>(count)); }
+    void Append(double key, double value) {
+        points.emplace_back(key, value);
+        min = std::min(min, value);
+        max = std::max(max, value);
+    }
 };
 
 // One line of a time chart: the series operations the run and the log

@@ -31,29 +31,6 @@ inline const char* FindLineEnd(const char* at, const char* end) {
     return end;
 }
 
-// How many LFs [at, end) holds.
-inline std::uint64_t CountLineFeeds(const char* at, const char* end) {
-    std::uint64_t count = 0;
-#if defined(__SSE2__)
-    // Each byte of sums counts the LFs in its lane, up to 255 blocks at a
-    // time; then the lanes are added up.
-    const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
-    while (end - at >= 16) {
-        __m128i sums = zero;
-        for (int blocks = 0; blocks < 255 && end - at >= 16; ++blocks, at += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, lf));
-        }
-        const __m128i lanes = _mm_sad_epu8(sums, zero);
-        count += static_cast<std::uint64_t>(_mm_cvtsi128_si32(lanes)) +
-                 static_cast<std::uint64_t>(_mm_extract_epi16(lanes, 4));
-    }
-#endif
-    for (; at != end; ++at)
-        count += *at == '\n';
-    return count;
-}
-
 // Where the line ends and the tabs are in the 64 bytes from at: bit i stands
 // for at[i]. A log line fits, so one look finds both its end and its fields.
 struct Block {
@@ -84,23 +61,6 @@ inline Block ScanBlock(const char* at) {
     return block;
 }
 
-// Whether the first size bytes (at most 32) of a and b match; 32 bytes of
-// each must be readable. Without SSE2, never: the text is then read anew.
-inline bool SamePrefix(const char* a, const char* b, std::size_t size) {
-#if defined(__SSE2__)
-    const auto equal = [](const char* x, const char* y) {
-        return static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)),
-                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)))));
-    };
-    const std::uint64_t same = equal(a, b) | (std::uint64_t{equal(a + 16, b + 16)} << 16);
-    const std::uint64_t wanted = (std::uint64_t{1} << size) - 1;
-    return (same & wanted) == wanted;
-#else
-    (void)a, (void)b, (void)size;
-    return false;
-#endif
-}
 } // namespace detail
 
 // Cuts text that arrives in pieces into lines. CR LF, LF and a lone CR each

@@ -1,6 +1,6 @@
 // A whole log, arriving in pieces of any size: must never crash, and must
 // give the same rows however the text is cut. The locale comes from LC_ALL.
-#include "LogReader.h"
+#include "LogFileReader.h"
 
 #include <clocale>
 #include <cstdint>

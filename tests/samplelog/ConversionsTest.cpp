@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <string>
 
 namespace {
@@ -34,31 +33,6 @@ TEST(StrictInt, AcceptsSignAndDigitsOnly) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseStrictInt(c.text), c.expected);
     }
-}
-
-TEST(StrictInt, EightDigitsAtOnceAgreeWithOneByOne) {
-    // The quick way takes one to eight digits and nothing else; what it
-    // takes it must read as ParseStrictInt does, and it must take every such text.
-    std::mt19937 random(3);
-    const char bytes[] = "0123456789+- x\t/:\xff\x80";
-    const std::string alphabet(bytes, sizeof bytes); // the NUL at the end too
-    for (int i = 0; i < 200000; ++i) {
-        char text[16];
-        for (char& c : text)
-            c = random() % 2 ? static_cast<char>('0' + random() % 10) : alphabet[random() % alphabet.size()];
-        const std::size_t size = random() % 11;
-        const std::string_view view(text, size);
-        const bool plain =
-            size >= 1 && size <= 8 && view.find_first_not_of("0123456789") == std::string_view::npos;
-        std::int64_t value = -1;
-        ASSERT_EQ(ParseFewDigits(text, size, value), plain) << testing::PrintToString(std::string(view));
-        if (plain) {
-            ASSERT_EQ(value, ParseStrictInt(view)) << view;
-        }
-    }
-    std::int64_t value = 0;
-    ASSERT_TRUE(ParseFewDigits("99999999........", 8, value));
-    EXPECT_EQ(value, 99999999);
 }
 
 TEST(StrictInt, FailureCarriesTheText) {

@@ -1,4 +1,4 @@
-#include "LogReader.h"
+#include "LogFileReader.h"
 
 #include "AppError.h"
 #include "LineSplitter.h"
@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <new>
 #include <random>
 
 namespace {
@@ -101,29 +99,6 @@ LogColumns Parse(std::string_view text) {
     return columns;
 }
 
-TEST(LineSplitter, CountsLineFeedsAsAByteLoopDoes) {
-    // Texts all of LFs fill every counter to its limit; the others mix LFs
-    // with the bytes around them. Every length and start up to a few blocks,
-    // then long ones.
-    std::mt19937 random(7);
-    const std::string allLf(70000, '\n');
-    std::string mixed(70000, ' ');
-    for (char& c : mixed)
-        c = "\n\r\ta"[random() % 4];
-    const std::string* const texts[] = {&allLf, &mixed};
-    for (const std::string* text : texts) {
-        for (std::size_t start = 0; start < 16; ++start)
-            for (std::size_t size :
-                 {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17},
-                  std::size_t{4079}, std::size_t{4080}, std::size_t{4097}, std::size_t{69000}}) {
-                const char* at = text->data() + start;
-                EXPECT_EQ(detail::CountLineFeeds(at, at + size),
-                          static_cast<std::uint64_t>(std::count(at, at + size, '\n')))
-                    << "start " << start << ", size " << size;
-            }
-    }
-}
-
 TEST(LogParser, SkipsTwoLinesWhateverTheyHold) {
     ScopedLocale locale("ru_RU.UTF-8");
     ASSERT_TRUE(locale.ok());
@@ -159,9 +134,9 @@ TEST(LogParser, RepeatedTimeTextsReadAlikeValidOrNot) {
 }
 
 TEST(LogParser, EveryLineGivesWhatTheLineRuleGivesWhateverTheWayItIsRead) {
-    // Most lines are read a quick way, and the rest (long lines, the last
-    // bytes of a text, lines cut between two texts) the general way. Lines
-    // with fields of every shape, each checked against the rule for one line.
+    // Short lines come with their tabs found, the rest (long lines, the last
+    // bytes of a text, lines cut between two texts) without. Lines with
+    // fields of every shape, each checked against the rule for one line.
     ScopedLocale locale("ru_RU.UTF-8");
     ASSERT_TRUE(locale.ok());
     std::mt19937 random(29);
@@ -275,12 +250,11 @@ TEST(LogFileReader, FailsOnlyWhenTheFileCannotBeRead) {
 
 namespace {
 
-TEST(LogFileReader, SharesReadOnTwoThreadsGiveTheRowsOfOneParser) {
+TEST(LogFileReader, StepsGiveTheRowsOfOneParse) {
     ScopedLocale locale("ru_RU.UTF-8");
     ASSERT_TRUE(locale.ok());
-    // Some 12 MB, read as two shares of several steps each. Line ends of
-    // every kind and lines that give nothing, so a cut in the wrong place
-    // would show.
+    // Some 12 MB, read in many steps. Line ends of every kind and lines that
+    // give nothing, so a cut in the wrong place would show.
     const std::string text = testing_support::MixedLog(300000);
     TempDir dir;
     const LogColumns stepped = ReadLogFile(dir.Write("big.log", text));
@@ -302,7 +276,7 @@ std::string LogOfOneLine(std::size_t bytes) {
 
 TEST(LogFileReader, ProgressRisesWithEachStepAndIsWholeOnlyAtTheEnd) {
     // A caller shows progress and stops showing it at 1: that must not come
-    // while the second share's samples are still being taken in.
+    // before the last line has been taken in.
     ScopedLocale locale("ru_RU.UTF-8");
     ASSERT_TRUE(locale.ok());
     const std::string text = LogOfOneLine(12u << 20);
@@ -321,38 +295,6 @@ TEST(LogFileReader, ProgressRisesWithEachStepAndIsWholeOnlyAtTheEnd) {
     EXPECT_EQ(reader.Progress(), 1.0);
     EXPECT_GT(steps, 6);
     EXPECT_EQ(columns.size(), (text.size() - 6) / 37);
-}
-
-// Columns whose second-share sink runs out of memory at its first samples.
-struct FailingBeside final : SampleSink {
-    explicit FailingBeside(bool fails) : fails_(fails) {}
-    void Expect(std::size_t) override {}
-    void Take(std::span<const Sample> samples) override {
-        if (fails_)
-            throw std::bad_alloc();
-        taken += samples.size();
-    }
-    std::unique_ptr<SampleSink> Beside(std::size_t) override { return std::make_unique<FailingBeside>(true); }
-    void Absorb(SampleSink&) override { FAIL() << "the failed share was absorbed"; }
-    std::size_t taken = 0;
-
-private:
-    bool fails_;
-};
-
-TEST(LogFileReader, FailureOnTheSecondThreadFailsTheLoad) {
-    ScopedLocale locale("ru_RU.UTF-8");
-    ASSERT_TRUE(locale.ok());
-    TempDir dir;
-    const std::string path = dir.Write("big.log", LogOfOneLine(8u << 20));
-    FailingBeside sink(false);
-    LogFileReader reader(path, sink);
-    const auto readAll = [&] {
-        while (reader.Step()) {
-        }
-    };
-    EXPECT_THROW(readAll(), std::bad_alloc);
-    EXPECT_GT(sink.taken, 0u) << "this thread's share was read";
 }
 
 } // namespace

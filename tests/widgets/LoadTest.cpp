@@ -2,6 +2,7 @@
 
 #include "ChartTime.h"
 #include "LineSeries.h"
+#include "LogFileReader.h"
 #include "LogPoints.h"
 #include "LogWriter.h"
 #include "MixedLog.h"
@@ -132,98 +133,34 @@ TEST_F(LoadTest, ABigLogGivesEveryPointInTimeOrder) {
     EXPECT_EQ(upper, 100);
 }
 
-TEST(LogPoints, AShareReadBesideFollowsInOrderOrNot) {
-    // Seconds as date-time numbers: a share that starts before the points
-    // already taken leaves them out of order, wherever the cut fell.
-    auto at = [](int second) { return vexilo::Sample{46000.0 + second / 86400.0, 10 + second, 20, 1}; };
-    for (const auto& [share, inOrder] : {std::pair{std::vector{30, 31}, true}, {std::vector{19, 40}, false}}) {
+TEST(LogPoints, PointsAndRangesAsAppendedInOrderOrNot) {
+    // Seconds as date-time numbers: a batch that starts before the points
+    // already appended leaves them out of order.
+    auto at = [](int second) { return vexilo::Sample{46000.0 + second / 86400.0, 10 + second, 20, second % 7}; };
+    for (const auto& [next, inOrder] : {std::pair{std::vector{30, 31}, true}, {std::vector{19, 40}, false}}) {
         LogPoints log;
-        log.Expect(10);
+        log.Reserve(10);
         const vexilo::Sample first[] = {at(10), at(20)};
-        log.Take(first);
-        std::unique_ptr<vexilo::SampleSink> beside = log.Beside(2);
+        log.Append(first);
         std::vector<vexilo::Sample> samples;
-        for (const int second : share)
+        for (const int second : next)
             samples.push_back(at(second));
-        beside->Take(samples);
-        log.Absorb(*beside);
-        EXPECT_EQ(static_cast<LogPoints&>(*beside).size(), 0u) << "the share is handed over";
+        log.Append(samples);
         ASSERT_EQ(log.size(), 4u);
         const LogPoints::Series series = log.TakeSeries();
-        EXPECT_EQ(series.sorted, inOrder) << share.front();
+        EXPECT_EQ(series.sorted, inOrder) << next.front();
         ASSERT_EQ(series.curr.points.size(), 4);
-        EXPECT_EQ(series.curr.points[2].value, 10 + share.front());
-        EXPECT_EQ(series.curr.max, 10 + std::max(20, share.back()));
+        EXPECT_EQ(series.curr.points[2].value, 10 + next.front());
+        EXPECT_EQ(series.peak.points[3].key, ChartKey(at(next.back()).time));
+        EXPECT_EQ(series.curr.max, 10 + std::max(20, next.back()));
+        EXPECT_EQ(series.load.min, std::min(3, next.front() % 7));
         EXPECT_EQ(log.size(), 0u) << "taken";
     }
 }
 
-TEST(LogPoints, EveryPointInOrderWhereverTheShareBesideFindsRoom) {
-    // The share beside is told how many samples come before it. The count
-    // can be right, too high (lines that gave no sample), or too low (lines
-    // a lone CR ends), and the room can run out for either.
-    struct Case {
-        const char* what;
-        std::size_t room; // expected; 0: none said
-        int first, before, firstAfter, second;
-    };
-    const Case cases[] = {
-        {"count right", 100, 10, 10, 0, 20},
-        {"count too high", 100, 10, 15, 0, 20},
-        {"count too low", 100, 10, 5, 0, 20},
-        {"this sink goes on past the share's start", 100, 10, 12, 5, 20},
-        {"the share runs out of room", 30, 10, 10, 0, 40},
-        {"this sink runs out of room", 8, 10, 10, 0, 20},
-        {"no room said", 0, 10, 10, 0, 20},
-        {"nothing before", 100, 0, 0, 0, 20},
-        {"nothing beside", 100, 10, 10, 0, 0},
-    };
-    auto sample = [](int i) { return vexilo::Sample{46000.0 + i / 86400.0, 100 + i, 1000 + i, i % 7}; };
-    // In batches of three, as a reader hands them over in batches.
-    auto take = [&](vexilo::SampleSink& sink, int from, int count) {
-        for (int i = from; i < from + count; i += 3) {
-            std::vector<vexilo::Sample> batch;
-            for (int j = i; j < std::min(i + 3, from + count); ++j)
-                batch.push_back(sample(j));
-            sink.Take(batch);
-        }
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        LogPoints log;
-        if (c.room > 0)
-            log.Expect(c.room);
-        const int own = c.first + c.firstAfter;
-        take(log, 0, c.first);
-        std::unique_ptr<vexilo::SampleSink> beside = log.Beside(static_cast<std::size_t>(c.before));
-        take(log, c.first, c.firstAfter);
-        take(*beside, own, c.second);
-        log.Absorb(*beside);
-        const LogPoints::Series series = log.TakeSeries();
-        const int total = own + c.second;
-        ASSERT_EQ(series.curr.points.size(), total);
-        ASSERT_EQ(series.peak.points.size(), total);
-        ASSERT_EQ(series.load.points.size(), total);
-        for (int i = 0; i < total; ++i) {
-            const double key = ChartKey(sample(i).time);
-            ASSERT_EQ(series.curr.points[i].key, key) << i;
-            ASSERT_EQ(series.load.points[i].key, key) << i;
-            ASSERT_EQ(series.curr.points[i].value, 100 + i) << i;
-            ASSERT_EQ(series.peak.points[i].value, 1000 + i) << i;
-            ASSERT_EQ(series.load.points[i].value, i % 7) << i;
-        }
-        EXPECT_TRUE(series.sorted);
-        EXPECT_EQ(series.curr.min, 100);
-        EXPECT_EQ(series.curr.max, 100 + total - 1);
-        EXPECT_EQ(series.load.min, 0);
-        EXPECT_EQ(series.load.max, std::min(total - 1, 6));
-    }
-}
-
-TEST(LogPoints, ALogReadInTwoSharesGivesThePointsOfOneParser) {
-    // Some 12 MB, so a second thread reads part of it. Lines that give no
-    // sample make the count of those before its share too high; lines a
-    // lone CR ends make it too low.
+TEST(LogPoints, ALogReadInStepsGivesThePointsOfOneParse) {
+    // Some 12 MB, read in many steps; lines that give no sample, and lines
+    // a lone CR ends.
     testing_support::ScopedLocale locale("ru_RU.UTF-8");
     ASSERT_TRUE(locale.ok());
     for (const bool loneCRs : {false, true}) {

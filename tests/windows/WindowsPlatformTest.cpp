@@ -6,7 +6,7 @@
 #include "CpuLoad.h"
 #include "LocaleTime.h"
 #include "LocaleTimeParser.h"
-#include "LogReader.h"
+#include "LogFileReader.h"
 #include "LogWriter.h"
 #include "ProcessList.h"
 #include "ProcessMemory.h"
@@ -126,8 +126,8 @@ TEST(WindowsLog, WriterAndReaderRoundTrip) {
     EXPECT_EQ(testing_support::ReadAll(old).substr(0, 12), "time\n---\nx\r\n");
 }
 
-TEST(WindowsLog, ALogLongEnoughToShareIsReadWhole) {
-    // Read in two shares at once, by offset, to the end of the file.
+TEST(WindowsLog, ALongLogIsReadWhole) {
+    // Read in many steps, by offset, to the end of the file.
     testing_support::TempDir dir;
     std::string text = LogHeader();
     constexpr int kSamples = 80000; // some 3 MB

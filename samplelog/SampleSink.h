@@ -1,0 +1,31 @@
+#pragma once
+
+#include "LogFormat.h"
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace vexilo {
+
+// Where the samples of a log go as it is read, a batch at a time, in file
+// order.
+class SampleSink {
+public:
+    virtual ~SampleSink() = default;
+    // A hint: about this many samples are coming in all.
+    virtual void Reserve(std::size_t samples) = 0;
+    virtual void Append(std::span<const Sample> samples) = 0;
+};
+
+// The samples of a log, a column per value, in file order.
+struct LogColumns final : SampleSink {
+    std::vector<double> time; // date-time numbers
+    std::vector<double> curr, peak, load;
+    std::size_t size() const { return time.size(); }
+
+    void Reserve(std::size_t samples) override;
+    void Append(std::span<const Sample> samples) override;
+};
+
+} // namespace vexilo
