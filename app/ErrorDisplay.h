@@ -14,8 +14,9 @@ MessageSink SetMessageSink(MessageSink sink); // returns the previous sink
 // Shows the message of whatever escaped a handler or start-up.
 void ShowException(std::exception_ptr error);
 
-// Handlers do not catch their failures: the one place that does is here,
-// around every event delivery, so the program reports them and carries on.
+// Each handler that can fail catches its failure and shows it. This is the
+// last resort for anything that escapes one all the same: it is reported
+// and the program carries on.
 class VexiloApplication : public QApplication {
 public:
     VexiloApplication(int& argc, char** argv);

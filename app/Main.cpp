@@ -91,6 +91,7 @@ void TForm1::SetUpCharts() {
 
     const QIcon axisReset(imgList1.value(0));
     for (ChartToolbar* toolbar : {tcomm, tcomm2}) {
+        connect(toolbar, &ChartToolbar::failed, this, &ShowException);
         connect(toolbar->button(ChartToolbar::Edit), &QToolButton::clicked, this, &TForm1::AutoAxis);
         toolbar->button(ChartToolbar::Edit)->setIcon(axisReset);
     }
@@ -115,6 +116,14 @@ void TForm1::sCheckBox1Click() {
 }
 
 void TForm1::UpdatePListButtonClick() {
+    try {
+        FillProcessList();
+    } catch (...) {
+        ShowException(std::current_exception());
+    }
+}
+
+void TForm1::FillProcessList() {
     const std::vector<vexilo::ProcessInfo> processes = vexilo::ListProcesses();
     QStringList entries;
     entries.reserve(static_cast<qsizetype>(processes.size()));
@@ -144,9 +153,10 @@ void TForm1::ActionButtonClick() {
     try {
         RunMonitoring();
     } catch (...) {
-        // No run is left behind the failure: the button must say so.
+        // No run is left behind the failure: the button says so before the
+        // message shows.
         ActionButton->setText(kStartCaption);
-        throw;
+        ShowException(std::current_exception());
     }
 }
 
@@ -215,6 +225,14 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::fneChange() {
+    try {
+        LoadNamedLog();
+    } catch (...) {
+        ShowException(std::current_exception());
+    }
+}
+
+void TForm1::LoadNamedLog() {
     const std::string path = QFile::encodeName(fne->text()).toStdString();
     // Typing goes through many names that are no log (or folders): ignored.
     if (path.empty() || vexilo::ProbePath(path) != vexilo::PathKind::RegularFile)

@@ -39,6 +39,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Each handler that can fail shows its failure itself; these do its work.
     void SetUpCharts();
+    void FillProcessList();
     void RunMonitoring();
+    void LoadNamedLog();
 };

@@ -1,9 +1,11 @@
 #include "ChartToolbar.h"
 
+#include "AppError.h"
 #include "ChartExport.h"
 #include "TimeChart.h"
 
 #include <QButtonGroup>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
@@ -108,12 +110,14 @@ ChartToolbar::ChartToolbar(QWidget* parent)
         if (chart_)
             chart_->SetView3D(on);
     });
-    connect(buttons_[Print], &QToolButton::clicked, this, &ChartToolbar::PrintClicked);
+    connect(buttons_[Print], &QToolButton::clicked, this, [this] { Guarded([this] { PrintClicked(); }); });
     connect(buttons_[Copy], &QToolButton::clicked, this, [this] {
-        if (chart_)
-            CopyChart(chart_);
+        Guarded([this] {
+            if (chart_)
+                CopyChart(chart_);
+        });
     });
-    connect(buttons_[Save], &QToolButton::clicked, this, &ChartToolbar::SaveClicked);
+    connect(buttons_[Save], &QToolButton::clicked, this, [this] { Guarded([this] { SaveClicked(); }); });
 }
 
 void ChartToolbar::AddButton(Button which, const QString& name, const QString& glyph, const QString& hint) {
@@ -173,5 +177,6 @@ void ChartToolbar::SaveClicked() {
     // No extension typed: take the one of the chosen type.
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + filter.section(QStringLiteral("*."), 1, 1).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(')'));
-    SaveChart(chart_, path);
+    if (!SaveChart(chart_, path))
+        throw vexilo::CannotCreateFile(QFile::encodeName(path).toStdString());
 }

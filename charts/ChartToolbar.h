@@ -3,6 +3,7 @@
 #include <QFrame>
 
 #include <array>
+#include <exception>
 
 class QButtonGroup;
 class QLabel;
@@ -23,7 +24,20 @@ public:
     QToolButton* button(Button which) const { return buttons_[which]; }
     QLabel* valuesLabel() const { return values_; }
 
+signals:
+    // What Print, Copy or Save failed with, for the window to show.
+    void failed(std::exception_ptr error);
+
 private:
+    // Runs a button's work; a failure is reported, never thrown on.
+    template <typename Work>
+    void Guarded(Work&& work) {
+        try {
+            work();
+        } catch (...) {
+            emit failed(std::current_exception());
+        }
+    }
     void AddButton(Button which, const QString& name, const QString& glyph, const QString& hint);
     void ModeChosen(int id);
     void PrintClicked();

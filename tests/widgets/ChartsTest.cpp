@@ -11,8 +11,10 @@
 #include "WidgetTestSupport.h"
 
 #include <QClipboard>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -402,6 +404,33 @@ TEST(Charts, SaveCopyAndPrint) {
     printer.setOutputFileName(QString::fromStdString(dir.File("printed.pdf")));
     PrintChart(form.Chart1, printer);
     EXPECT_GT(QFileInfo(QString::fromStdString(dir.File("printed.pdf"))).size(), 1000);
+}
+
+TEST(Charts, SaveButtonWritesTheChosenFileOrSaysWhyNot) {
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    AddSamples(form, 10);
+    testing_support::TempDir dir;
+    testing_support::MessageCatcher messages;
+    // The dialog's answer: a file in this folder, or in a folder that is not there.
+    for (const std::string& path : {dir.File("saved.png"), dir.File("no-such-folder/saved.png")}) {
+        SCOPED_TRACE(path);
+        messages.messages.clear();
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(QString::fromStdString(path));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QTest::mouseClick(form.tcomm->button(ChartToolbar::Save), Qt::LeftButton);
+        const bool saved = QFileInfo::exists(QString::fromStdString(path));
+        EXPECT_EQ(saved, messages.messages.isEmpty()) << messages.messages.join(u'|').toStdString();
+        if (!saved) {
+            EXPECT_EQ(messages.messages, QStringList{QStringLiteral("Cannot create file ") + QString::fromStdString(path)});
+        }
+    }
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(dir.File("saved.png"))));
 }
 
 } // namespace

@@ -73,11 +73,14 @@ TEST_F(LoadTest, NamesThatAreNoReadableLog) {
     EXPECT_EQ(Counts(), (std::vector<std::size_t>{5, 5, 5})) << "a folder or no file: nothing happens";
     EXPECT_TRUE(messages.messages.isEmpty());
 
-    // A file that exists but cannot be read, even by root; typed, so the
-    // failure goes through the event delivery as a user's would.
+    // A file that exists but cannot be read, even by root; typed as a user
+    // would, then set from here, outside any event delivery: the handler
+    // shows its own failure either way.
     form.fne->setText(QString());
     QTest::keyClicks(form.fne->lineEdit(), QStringLiteral("/proc/self/mem"));
-    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("Cannot open file /proc/self/mem")});
+    form.fne->setText(QString());
+    EXPECT_NO_THROW(Name("/proc/self/mem"));
+    EXPECT_EQ(messages.messages, QStringList(2, QStringLiteral("Cannot open file /proc/self/mem")));
     EXPECT_EQ(Counts(), (std::vector<std::size_t>{5, 5, 5})) << "the series keep their points";
 }
 

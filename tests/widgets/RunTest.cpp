@@ -127,19 +127,28 @@ TEST_F(RunTest, StartsThatDoNotRun) {
          true, [](const std::string& p) -> QString { return QStringLiteral("Cannot create file ") + QString::fromStdString(p); }},
     };
     testing_support::Child child;
+    QStringList captions; // the button's caption as each message shows
+    const MessageSink fixtures = SetMessageSink([&](const QString& text) {
+        messages.messages.append(text);
+        captions.append(form.ActionButton->text());
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         messages.messages.clear();
+        captions.clear();
         form.UpdatePListButton->click();
         if (c.chooseProcess)
             Choose(child.pid());
         const std::string path = c.logPath(dir);
         SetLog(path);
-        Click();
+        // Called as a plain function, outside any event delivery: the handler
+        // shows its own failure.
+        EXPECT_NO_THROW(form.ActionButtonClick());
         EXPECT_EQ(messages.messages, QStringList{c.message(path)});
-        EXPECT_EQ(form.ActionButton->text(), kStart) << "no stale Stop caption";
+        EXPECT_EQ(captions, QStringList{kStart}) << "no stale Stop caption, before the message too";
         EXPECT_EQ(Samples(), 0u);
     }
+    SetMessageSink(fixtures);
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.log")));
 }
 
