@@ -147,9 +147,9 @@ void BM_MemoryPerSample(benchmark::State& state) {
         // Point by point, as a run adds them.
         for (long i = 0; i < kSamples; ++i) {
             const double x = kStart + static_cast<double>(i) * kStep;
-            charts->curr->graph()->addData(ChartKey(x), 1);
-            charts->peak->graph()->addData(ChartKey(x), 2);
-            charts->load->graph()->addData(ChartKey(x), 3);
+            charts->memory.graph(0)->addData(ChartKey(x), 1);
+            charts->memory.graph(1)->addData(ChartKey(x), 2);
+            charts->cpu.graph(0)->addData(ChartKey(x), 3);
         }
         const double after = allocated();
         state.counters["bytes_per_sample"] = (after - before) / kSamples;

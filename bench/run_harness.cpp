@@ -80,10 +80,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     QTimer::singleShot(0, &app, [&] {
         form.ActionButton->click(); // returns when the run has ended
-        const QCPGraphDataContainer& keys = *form.Series1->graph()->data();
-        const long samples = static_cast<long>(keys.size());
+        const LineSeries& series = *form.Series1;
+        const long samples = static_cast<long>(series.Count());
         const double period =
-            samples > 1 ? (keys.at(keys.size() - 1)->key - keys.at(0)->key) * 1000.0 / static_cast<double>(samples - 1) : 0;
+            samples > 1 ? (series.At(series.Count() - 1).key - series.At(0).key) * 1000.0 / static_cast<double>(samples - 1) : 0;
         std::printf("samples=%ld\nmean_period_ms=%.3f\nrss_idle_kib=%ld\nrss_end_kib=%ld\nwhole_frames=%ld\n", samples,
                     period, idleKiB, StatusKiB("VmRSS:"), wholeFrames);
         std::fflush(stdout);

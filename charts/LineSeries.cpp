@@ -1,14 +1,13 @@
 #include "LineSeries.h"
 
 #include "ChartTime.h"
-#include "TimeChart.h"
 
 #include <qcustomplot.h>
 
 #include <algorithm>
 #include <utility>
 
-LineSeries::LineSeries(TimeChart* chart, QCPGraph* graph) : chart_(chart), graph_(graph) {}
+LineSeries::LineSeries(QCPGraph* graph, Listener listener) : graph_(graph), listener_(std::move(listener)) {}
 
 void LineSeries::Grow(double y) {
     if (graph_->data()->size() == 1) {
@@ -24,12 +23,12 @@ void LineSeries::AddXY(vexilo::DateTime x, double y) {
     const bool atEnd = graph_->data()->isEmpty() || key >= (graph_->data()->constEnd() - 1)->key;
     graph_->addData(key, y);
     Grow(y);
-    chart_->PointAdded(atEnd);
+    listener_.pointAdded(atEnd);
 }
 
 void LineSeries::Clear() {
     graph_->data()->clear();
-    chart_->SeriesChanged();
+    listener_.changed();
 }
 
 namespace {
@@ -55,11 +54,20 @@ void LineSeries::SetPoints(SeriesPoints&& points, bool sorted) {
         minValue_ = points.min;
         maxValue_ = points.max;
     }
-    chart_->SeriesChanged();
+    listener_.changed();
 }
 
 std::size_t LineSeries::Count() const {
     return static_cast<std::size_t>(graph_->data()->size());
+}
+
+LineSeries::Point LineSeries::At(std::size_t index) const {
+    const auto point = graph_->data()->at(static_cast<int>(index));
+    return {point->key, point->value};
+}
+
+QColor LineSeries::Colour() const {
+    return graph_->pen().color();
 }
 
 QString LineSeries::Title() const {
@@ -72,7 +80,7 @@ bool LineSeries::Active() const {
 
 void LineSeries::SetActive(bool active) {
     graph_->setVisible(active);
-    chart_->SeriesChanged();
+    listener_.changed();
 }
 
 bool LineSeries::ValueRange(double& lower, double& upper) const {

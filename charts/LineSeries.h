@@ -2,16 +2,18 @@
 
 #include "DateTime.h"
 
+#include <QColor>
 #include <QString>
 #include <QVector>
 #include <qcustomplot.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <vector>
 
-class TimeChart;
+class LogPoints;
 
 // A series' points built apart from it, with their value range.
 struct SeriesPoints {
@@ -30,7 +32,12 @@ struct SeriesPoints {
 // loading use, so they never touch the chart library itself.
 class LineSeries {
 public:
-    LineSeries(TimeChart* chart, QCPGraph* graph);
+    // What the series tells its chart.
+    struct Listener {
+        std::function<void()> changed;              // its points or visibility
+        std::function<void(bool atEnd)> pointAdded; // by AddXY; atEnd when it is the latest in time
+    };
+    LineSeries(QCPGraph* graph, Listener listener);
 
     // Adds a point at the end; X must not go back in time for a fast add, but
     // an older X is still put in its place.
@@ -39,22 +46,30 @@ public:
     // Replaces every point at once. keys are chart keys (see ChartTime.h);
     // sorted says whether they are already ascending.
     void SetPoints(const std::vector<double>& keys, const std::vector<double>& values, bool sorted);
-    void SetPoints(SeriesPoints&& points, bool sorted);
 
+    struct Point {
+        double key = 0, value = 0;
+    };
     std::size_t Count() const;
+    Point At(std::size_t index) const; // in key order
     QString Title() const;
+    QColor Colour() const;
     bool Active() const;
     void SetActive(bool active);
 
     // Smallest and largest Y over all points; false when there are none.
     bool ValueRange(double& lower, double& upper) const;
-    QCPGraph* graph() const { return graph_; }
 
 private:
+    friend class TimeChart;
+    friend void SetSeriesFromLog(LogPoints&& log, LineSeries* curr, LineSeries* peak, LineSeries* load);
+
+    void SetPoints(SeriesPoints&& points, bool sorted);
+    QCPGraph* graph() const { return graph_; }
     void Grow(double y);
 
-    TimeChart* chart_;
     QCPGraph* graph_;
+    Listener listener_;
     double minValue_ = 0;
     double maxValue_ = 0;
 };

@@ -69,10 +69,12 @@ TEST(Charts, SetUpAsDesigned) {
         ASSERT_NE(e.series, nullptr);
         EXPECT_EQ(e.series->Title(), e.title);
         EXPECT_EQ(e.series->Active(), e.active);
-        EXPECT_EQ(e.series->graph()->parentPlot(), e.chart);
-        EXPECT_EQ(e.series->graph()->scatterStyle().shape(), QCPScatterStyle::ssNone);
+        const auto& held = e.chart->Series();
+        const auto at = std::find_if(held.begin(), held.end(), [&](const auto& s) { return s.get() == e.series; });
+        ASSERT_NE(at, held.end()) << "on its chart";
+        EXPECT_EQ(e.chart->graph(static_cast<int>(at - held.begin()))->scatterStyle().shape(), QCPScatterStyle::ssNone);
         if (e.colour.isValid()) {
-            EXPECT_EQ(e.series->graph()->pen().color(), e.colour);
+            EXPECT_EQ(e.series->Colour(), e.colour);
         }
     }
     const std::pair<ChartToolbar::Button, QString> hints[] = {

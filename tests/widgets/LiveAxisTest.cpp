@@ -126,8 +126,8 @@ TEST_F(LiveAxisTest, ARunAfterOlderDataIsSeenRightOfItWithModestRoom) {
         const std::string log = c.before();
         form.fne->setText(QString::fromStdString(log)); // a log is charted as it is named
         ASSERT_GT(form.Series1->Count(), 0u);
-        const double oldFirst = form.Series1->graph()->data()->constBegin()->key;
-        const double oldLast = (form.Series1->graph()->data()->constEnd() - 1)->key;
+        const double oldFirst = form.Series1->At(0).key;
+        const double oldLast = form.Series1->At(form.Series1->Count() - 1).key;
         const std::size_t oldCount = form.Series1->Count();
         Run(log, 10);
         ASSERT_TRUE(messages.messages.isEmpty()) << messages.messages.join(u'|').toStdString();

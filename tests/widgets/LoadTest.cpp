@@ -49,10 +49,9 @@ protected:
 TEST_F(LoadTest, NamingALogReplacesThePoints) {
     Name(WriteLog("a.log", 30));
     EXPECT_EQ(Counts(), (std::vector<std::size_t>{30, 30, 30}));
-    const QCPGraphDataContainer& peak = *form.Series2->graph()->data();
-    EXPECT_DOUBLE_EQ(peak.at(29)->value, 2029);
-    EXPECT_DOUBLE_EQ(peak.at(29)->key, ChartKey(46000.0 + 29 / 86400.0));
-    EXPECT_DOUBLE_EQ(form.LineSeries3->graph()->data()->at(29)->value, 29);
+    EXPECT_DOUBLE_EQ(form.Series2->At(29).value, 2029);
+    EXPECT_DOUBLE_EQ(form.Series2->At(29).key, ChartKey(46000.0 + 29 / 86400.0));
+    EXPECT_DOUBLE_EQ(form.LineSeries3->At(29).value, 29);
 
     Name(WriteLog("b.log", 7, 46001.0));
     EXPECT_EQ(Counts(), (std::vector<std::size_t>{7, 7, 7})) << "replaced, not added";
@@ -99,7 +98,7 @@ TEST_F(LoadTest, TypingLoadsOnceTheTextNamesTheFile) {
 }
 
 TEST_F(LoadTest, ABigLogGivesEveryPointInTimeOrder) {
-    // Some 12 MB, read in steps that two threads share. From line 200000 on
+    // Some 12 MB, read in many steps. From line 200000 on
     // the clock was set back a day and more: the points must still come out
     // in time order, each with its own values.
     constexpr int kLines = 300000, kSetBack = 200000;
@@ -113,19 +112,18 @@ TEST_F(LoadTest, ABigLogGivesEveryPointInTimeOrder) {
     }
     Name(path);
     ASSERT_EQ(Counts(), (std::vector<std::size_t>(3, kLines)));
-    const QCPGraphDataContainer& curr = *form.Series1->graph()->data();
-    const QCPGraphDataContainer& peak = *form.Series2->graph()->data();
-    const QCPGraphDataContainer& load = *form.LineSeries3->graph()->data();
+    const LineSeries &curr = *form.Series1, &peak = *form.Series2, &load = *form.LineSeries3;
     for (int n = 0; n < kLines; ++n) {
         // The n-th point in time order: first the lines logged after the
         // clock went back, then the others.
         const int i = n < kLines - kSetBack ? kSetBack + n : n - (kLines - kSetBack);
         const double key = ChartKey(46000.0 + second(i) / 86400.0);
-        ASSERT_NEAR(curr.at(n)->key, key, 1e-3) << n;
-        ASSERT_EQ(curr.at(n)->value, 1000 + i) << n;
-        ASSERT_EQ(peak.at(n)->key, curr.at(n)->key) << n;
-        ASSERT_EQ(peak.at(n)->value, 2000 + i) << n;
-        ASSERT_EQ(load.at(n)->value, i % 101) << n;
+        const auto at = static_cast<std::size_t>(n);
+        ASSERT_NEAR(curr.At(at).key, key, 1e-3) << n;
+        ASSERT_EQ(curr.At(at).value, 1000 + i) << n;
+        ASSERT_EQ(peak.At(at).key, curr.At(at).key) << n;
+        ASSERT_EQ(peak.At(at).value, 2000 + i) << n;
+        ASSERT_EQ(load.At(at).value, i % 101) << n;
     }
     double lower = 0, upper = 0;
     ASSERT_TRUE(form.Series1->ValueRange(lower, upper));

@@ -271,7 +271,7 @@ TEST_F(RunTest, LoadingAnotherLogDuringARunKeepsTheRunOnItsOwnFile) {
          });
     RunUntil([&] { return beforeSwitch > 0 && Samples() >= 8; });
     EXPECT_EQ(ReadAll(other), otherBytes) << "the other log is not written to";
-    EXPECT_EQ(form.Series1->graph()->data()->at(0)->value, 100) << "its points stay first";
+    EXPECT_EQ(form.Series1->At(0).value, 100) << "its points stay first";
     EXPECT_EQ(LogLines(path).size(), 2 + beforeSwitch + Samples() - 5) << "every sample in the run's own log";
 }
 

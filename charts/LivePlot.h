@@ -1,0 +1,76 @@
+#pragma once
+
+#include <qcustomplot.h>
+
+#include <QElapsedTimer>
+
+#include <initializer_list>
+#include <vector>
+
+// A plot that stays light while a run adds points: whole frames at most 25
+// times a second, and between them a run's new points drawn as segments over
+// the frame drawn last (a whole frame costs about 11 ms at a million points,
+// a segment next to nothing).
+//
+// This is the one class that relies on QCustomPlot's internals, written for
+// QCustomPlot 2.1 (CMake checks the version):
+//  - paintEvent is QCustomPlot::paintEvent's own steps (fill mViewport with
+//    mBackgroundBrush, drawBackground, draw each of mPaintBuffers), with the
+//    segments painted after them;
+//  - the frame is current while no replot is queued (mReplotQueued) and the
+//    one paint buffer (mPaintBuffers, one as the overlay layer is logical) is
+//    not invalidated; segments are then painted into that buffer with
+//    QCPAbstractPaintBuffer::startPainting and donePainting;
+//  - beforeReplot and afterReplot come around each whole frame.
+class LivePlot : public QCustomPlot {
+    Q_OBJECT
+public:
+    explicit LivePlot(QWidget* parent = nullptr);
+
+    // While one lives, the points added to the plots given wait for it to
+    // end; then they are painted at once, if the screen is due an update,
+    // rather than from an event: a run's sample costs one turn of the event
+    // loop, not three.
+    class PointBatch {
+    public:
+        explicit PointBatch(std::initializer_list<LivePlot*> plots);
+        ~PointBatch();
+        PointBatch(const PointBatch&) = delete;
+        PointBatch& operator=(const PointBatch&) = delete;
+
+    private:
+        std::vector<LivePlot*> plots_;
+    };
+
+protected:
+    // A graph whose new points are drawn as segments.
+    void AddLiveGraph(QCPGraph* graph);
+    // A whole frame, as soon as the limit allows; a plot not shown is drawn
+    // when it is shown.
+    void RequestReplot();
+    // The points added since the last frame, as segments.
+    void ScheduleNewSegments();
+
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ShowSegmentsWhenDue(bool now);
+    void ShowNewSegments(bool paintNow = false);
+    bool FrameIsCurrent() const;
+    // Draws each graph's points that are not in the last frame, painting area.
+    void DrawSegments(QCPPainter& painter, const QRect& area) const;
+
+    QTimer* replotTimer_;
+    QElapsedTimer sinceReplot_;
+    bool replotWhenShown_ = false;
+    // Per graph: the points in the last frame, and the points on screen.
+    std::vector<QCPGraph*> graphs_;
+    std::vector<int> drawn_, shown_;
+    QRect plotInside_, legendArea_;
+    QRegion segmentClip_; // where segments may be drawn: inside the plot, not under the legend
+    bool segmentsScheduled_ = false;
+    int batches_ = 0; // PointBatch objects alive for this plot
+    QTimer* segmentTimer_;
+    QElapsedTimer sinceSegments_;
+};
