@@ -11,6 +11,7 @@
 #include "StrictInt.h"
 #include "TimeChart.h"
 #include "WaitInterval.h"
+#include "ui_Main.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -40,7 +41,7 @@ std::int64_t ProcessIdOf(const QString& entry) {
 
 void SetToolbarHints(ChartToolbar* toolbar) {
     const std::pair<ChartToolbar::Button, const char16_t*> hints[] = {
-        {ChartToolbar::Edit, u"Исходное положение"}, {ChartToolbar::Copy, u"Копировать"},
+        {ChartToolbar::AxisReset, u"Исходное положение"}, {ChartToolbar::Copy, u"Копировать"},
         {ChartToolbar::Move, u"Движение"},           {ChartToolbar::Depth, u"Глубина"},
         {ChartToolbar::Print, u"Печатать"},          {ChartToolbar::Rotate, u"Вращение"},
         {ChartToolbar::Save, u"Сохранить"},
@@ -50,8 +51,28 @@ void SetToolbarHints(ChartToolbar* toolbar) {
 }
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), Timer1(new QTimer(this)) {
-    setupUi(this);
+TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
+    ui_->setupUi(this);
+    sPanel1 = ui_->sPanel1;
+    sLabel1 = ui_->sLabel1;
+    sLabel2 = ui_->sLabel2;
+    sLabel3 = ui_->sLabel3;
+    ProcessesBox = ui_->ProcessesBox;
+    UpdatePListButton = ui_->UpdatePListButton;
+    fne = ui_->fne;
+    Spin1 = ui_->Spin1;
+    sCheckBox1 = ui_->sCheckBox1;
+    ActionButton = ui_->ActionButton;
+    ClearButton = ui_->ClearButton;
+    sWebLabel1 = ui_->sWebLabel1;
+    sPageControl1 = ui_->sPageControl1;
+    sTabSheet1 = ui_->sTabSheet1;
+    sTabSheet2 = ui_->sTabSheet2;
+    Chart1 = ui_->Chart1;
+    Chart2 = ui_->Chart2;
+    tcomm = ui_->tcomm;
+    tcomm2 = ui_->tcomm2;
+    Timer1 = new QTimer(this);
     move(kDesignedPosition);
     setAcceptDrops(true);
     imgList1.append(AxisResetPicture());
@@ -92,14 +113,14 @@ void TForm1::SetUpCharts() {
     const QIcon axisReset(imgList1.value(0));
     for (ChartToolbar* toolbar : {tcomm, tcomm2}) {
         connect(toolbar, &ChartToolbar::failed, this, &ShowException);
-        connect(toolbar->button(ChartToolbar::Edit), &QToolButton::clicked, this, &TForm1::AutoAxis);
-        toolbar->button(ChartToolbar::Edit)->setIcon(axisReset);
+        connect(toolbar->button(ChartToolbar::AxisReset), &QToolButton::clicked, this, &TForm1::AutoAxis);
+        toolbar->button(ChartToolbar::AxisReset)->setIcon(axisReset);
     }
 }
 
 void TForm1::AutoAxis() {
     for (ChartToolbar* toolbar : {tcomm, tcomm2})
-        if (sender() == toolbar->button(ChartToolbar::Edit))
+        if (sender() == toolbar->button(ChartToolbar::AxisReset))
             toolbar->chart()->AutoAxis();
 }
 

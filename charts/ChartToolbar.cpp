@@ -82,9 +82,9 @@ ChartToolbar::ChartToolbar(QWidget* parent)
     AddButton(Move, QStringLiteral("moveButton"), QStringLiteral("✥"), QString());
     AddButton(Zoom, QStringLiteral("zoomButton"), QStringLiteral("⊕"), QStringLiteral("Увеличение"));
     AddButton(Depth, QStringLiteral("depthButton"), QStringLiteral("⇕"), QString());
-    AddButton(View3D, QStringLiteral("view3DButton"), QStringLiteral("3D"), QStringLiteral("Объёмный вид"));
+    AddButton(Toggle3D, QStringLiteral("view3DButton"), QStringLiteral("3D"), QStringLiteral("Объёмный вид"));
     layout->addSpacing(8);
-    AddButton(Edit, QStringLiteral("editButton"), QString(), QString());
+    AddButton(AxisReset, QStringLiteral("axisResetButton"), QString(), QString());
     AddButton(Print, QStringLiteral("printButton"), QString(), QString());
     AddButton(Copy, QStringLiteral("copyButton"), QString(), QString());
     AddButton(Save, QStringLiteral("saveButton"), QString(), QString());
@@ -104,9 +104,9 @@ ChartToolbar::ChartToolbar(QWidget* parent)
     }
     modes_->setExclusive(true);
     buttons_[Normal]->setChecked(true);
-    buttons_[View3D]->setCheckable(true);
+    buttons_[Toggle3D]->setCheckable(true);
     connect(modes_, &QButtonGroup::idClicked, this, &ChartToolbar::ModeChosen);
-    connect(buttons_[View3D], &QToolButton::toggled, this, [this](bool on) {
+    connect(buttons_[Toggle3D], &QToolButton::toggled, this, [this](bool on) {
         if (chart_)
             chart_->SetView3D(on);
     });
@@ -135,9 +135,9 @@ void ChartToolbar::AddButton(Button which, const QString& name, const QString& g
 void ChartToolbar::SetChart(TimeChart* chart) {
     chart_ = chart;
     connect(chart_, &TimeChart::dragValues, values_, &QLabel::setText);
-    connect(chart_, &TimeChart::view3DChanged, buttons_[View3D], [this](bool on) {
-        const QSignalBlocker quiet(buttons_[View3D]);
-        buttons_[View3D]->setChecked(on);
+    connect(chart_, &TimeChart::view3DChanged, buttons_[Toggle3D], [this](bool on) {
+        const QSignalBlocker quiet(buttons_[Toggle3D]);
+        buttons_[Toggle3D]->setChecked(on);
     });
 }
 

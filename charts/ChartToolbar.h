@@ -15,7 +15,7 @@ class TimeChart;
 class ChartToolbar : public QFrame {
     Q_OBJECT
 public:
-    enum Button { Normal, Rotate, Move, Zoom, Depth, View3D, Edit, Print, Copy, Save, ButtonCount };
+    enum Button { Normal, Rotate, Move, Zoom, Depth, Toggle3D, AxisReset, Print, Copy, Save, ButtonCount };
 
     explicit ChartToolbar(QWidget* parent = nullptr);
 

@@ -78,7 +78,7 @@ TEST(Charts, SetUpAsDesigned) {
         }
     }
     const std::pair<ChartToolbar::Button, QString> hints[] = {
-        {ChartToolbar::Edit, QStringLiteral("Исходное положение")}, {ChartToolbar::Copy, QStringLiteral("Копировать")},
+        {ChartToolbar::AxisReset, QStringLiteral("Исходное положение")}, {ChartToolbar::Copy, QStringLiteral("Копировать")},
         {ChartToolbar::Move, QStringLiteral("Движение")},           {ChartToolbar::Depth, QStringLiteral("Глубина")},
         {ChartToolbar::Print, QStringLiteral("Печатать")},          {ChartToolbar::Rotate, QStringLiteral("Вращение")},
         {ChartToolbar::Save, QStringLiteral("Сохранить")},
@@ -88,7 +88,7 @@ TEST(Charts, SetUpAsDesigned) {
         for (const auto& [button, hint] : hints)
             EXPECT_EQ(toolbar->button(button)->toolTip(), hint);
         EXPECT_TRUE(toolbar->button(ChartToolbar::Normal)->isChecked());
-        EXPECT_FALSE(toolbar->button(ChartToolbar::Edit)->icon().isNull());
+        EXPECT_FALSE(toolbar->button(ChartToolbar::AxisReset)->icon().isNull());
     }
     EXPECT_EQ(form.tcomm->chart(), form.Chart1);
     EXPECT_EQ(form.tcomm2->chart(), form.Chart2);
@@ -235,7 +235,7 @@ TEST(Charts, AxisResetRestoresOnlyItsOwnChart) {
     AddSamples(form, 1, 200);
     EXPECT_LT(form.Chart2->xAxis->range().size(), full.size()) << "a zoomed chart does not jump back";
 
-    QTest::mouseClick(form.tcomm2->button(ChartToolbar::Edit), Qt::LeftButton);
+    QTest::mouseClick(form.tcomm2->button(ChartToolbar::AxisReset), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(form.Chart2->xAxis->range().lower, Key(0));
     EXPECT_DOUBLE_EQ(form.Chart2->xAxis->range().upper, Key(200));
     EXPECT_TRUE(form.Chart2->FollowsData());

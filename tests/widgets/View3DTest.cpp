@@ -42,7 +42,7 @@ protected:
 
 TEST_F(View3DTest, ToggledTwiceGivesTheExact2DView) {
     const QImage flat = Render();
-    QTest::mouseClick(Button(ChartToolbar::View3D), Qt::LeftButton);
+    QTest::mouseClick(Button(ChartToolbar::Toggle3D), Qt::LeftButton);
     ASSERT_TRUE(form.Chart1->view3D().enabled);
     EXPECT_EQ(form.Chart1->view3D().depthPercent, 10);
     const QImage deep = Render();
@@ -53,7 +53,7 @@ TEST_F(View3DTest, ToggledTwiceGivesTheExact2DView) {
         for (int x = 0; x < deep.width(); x += 2)
             wallPixels += deep.pixelColor(x, y) == QColor(255, 255, 224);
     EXPECT_GT(wallPixels, 100);
-    QTest::mouseClick(Button(ChartToolbar::View3D), Qt::LeftButton);
+    QTest::mouseClick(Button(ChartToolbar::Toggle3D), Qt::LeftButton);
     EXPECT_FALSE(form.Chart1->view3D().enabled);
     EXPECT_EQ(Render(), flat);
     EXPECT_FALSE(form.Chart2->view3D().enabled) << "the other chart keeps its view";
@@ -63,7 +63,7 @@ TEST_F(View3DTest, RotateAndDepthDragWithinLimits) {
     const QPoint centre = form.Chart1->axisRect()->rect().center();
     QTest::mouseClick(Button(ChartToolbar::Rotate), Qt::LeftButton);
     EXPECT_TRUE(form.Chart1->view3D().enabled) << "rotating switches 3D on";
-    EXPECT_TRUE(Button(ChartToolbar::View3D)->isChecked());
+    EXPECT_TRUE(Button(ChartToolbar::Toggle3D)->isChecked());
     const View3D before = form.Chart1->view3D();
     Drag(centre, centre + QPoint(20, -10));
     EXPECT_DOUBLE_EQ(form.Chart1->view3D().rotation, before.rotation + 10);
@@ -84,13 +84,13 @@ TEST_F(View3DTest, RotateAndDepthDragWithinLimits) {
     const View3D kept = form.Chart1->view3D();
     Drag(centre, centre + QPoint(30, 30));
     EXPECT_EQ(form.Chart1->view3D().depthPercent, kept.depthPercent) << "Normal ends the mode";
-    QTest::mouseClick(Button(ChartToolbar::Edit), Qt::LeftButton);
+    QTest::mouseClick(Button(ChartToolbar::AxisReset), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(form.Chart1->view3D().rotation, kept.rotation) << "axis reset leaves the angles";
     EXPECT_TRUE(form.Chart1->view3D().enabled);
 }
 
 TEST_F(View3DTest, PagingLegendAndSaveKeepWorkingIn3D) {
-    QTest::mouseClick(Button(ChartToolbar::View3D), Qt::LeftButton);
+    QTest::mouseClick(Button(ChartToolbar::Toggle3D), Qt::LeftButton);
     QTest::mouseClick(form.sCheckBox1, Qt::LeftButton);
     EXPECT_EQ(form.Chart1->pageNavigator()->isHidden(), false);
     EXPECT_DOUBLE_EQ(form.Chart1->xAxis->range().lower, ChartKeyOfSample(450));
