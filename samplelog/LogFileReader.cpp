@@ -6,13 +6,13 @@ namespace vexilo {
 namespace {
 // A step's bytes stay in the cache while they are parsed.
 constexpr std::size_t kStepBytes = 256 << 10;
-// A data line is some 40 bytes: a little less, so the room reserved is enough.
+// A data line is some 40 bytes: a little less, so what is reserved is enough.
 constexpr std::uint64_t kLineBytes = 36;
 } // namespace
 
 LogFileReader::LogFileReader(const std::string& path, SampleSink& sink)
     : file_(path), parser_(sink), buffer_(new char[kStepBytes]) {
-    // Room for the samples up front saves copying them over and over as
+    // Reserving for the samples up front saves copying them over and over as
     // they grow.
     sink.Reserve(static_cast<std::size_t>(file_.Size() / kLineBytes));
 }
