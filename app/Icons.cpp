@@ -18,7 +18,7 @@ QPixmap AxisResetPicture() {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(64, 64, 64), 1.6));
-    painter.drawLine(QPointF(4, 3), QPointF(4, 18));  // Y axis
+    painter.drawLine(QPointF(4, 3), QPointF(4, 18));   // Y axis
     painter.drawLine(QPointF(4, 18), QPointF(19, 18)); // X axis
     painter.setPen(QPen(QColor(68, 102, 163), 1.8));
     const QPointF curve[] = {{5, 15}, {9, 9}, {12, 12}, {15, 6}, {18, 8}};

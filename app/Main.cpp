@@ -41,9 +41,12 @@ std::int64_t ProcessIdOf(const QString& entry) {
 
 void SetToolbarHints(ChartToolbar* toolbar) {
     const std::pair<ChartToolbar::Button, const char16_t*> hints[] = {
-        {ChartToolbar::AxisReset, u"Исходное положение"}, {ChartToolbar::Copy, u"Копировать"},
-        {ChartToolbar::Move, u"Движение"},           {ChartToolbar::Depth, u"Глубина"},
-        {ChartToolbar::Print, u"Печатать"},          {ChartToolbar::Rotate, u"Вращение"},
+        {ChartToolbar::AxisReset, u"Исходное положение"},
+        {ChartToolbar::Copy, u"Копировать"},
+        {ChartToolbar::Move, u"Движение"},
+        {ChartToolbar::Depth, u"Глубина"},
+        {ChartToolbar::Print, u"Печатать"},
+        {ChartToolbar::Rotate, u"Вращение"},
         {ChartToolbar::Save, u"Сохранить"},
     };
     for (const auto& [button, hint] : hints)
@@ -198,8 +201,9 @@ void TForm1::RunMonitoring() {
             reading = vexilo::TakeReading(static_cast<std::uint32_t>(processId));
         if (!reading) {
             ActionButton->setText(kStartCaption);
-            ShowMessage(QStringLiteral("Не удаётся прочитать память процесса %1: он завершился или недоступен.")
-                            .arg(processId));
+            ShowMessage(
+                QStringLiteral("Не удаётся прочитать память процесса %1: он завершился или недоступен.")
+                    .arg(processId));
             return;
         }
         pacer.MarkSample();

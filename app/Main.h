@@ -50,7 +50,7 @@ public:
     ChartToolbar *tcomm, *tcomm2;
     // ...and those made in code.
     QTimer* Timer1;
-    QList<QPixmap> imgList1; // image 0: the axis-reset picture
+    QList<QPixmap> imgList1;           // image 0: the axis-reset picture
     LineSeries* Series1 = nullptr;     // Chart1: current memory, KiB
     LineSeries* Series2 = nullptr;     // Chart1: peak memory, KiB
     LineSeries* LineSeries3 = nullptr; // Chart2: system CPU load, %

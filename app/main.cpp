@@ -1,5 +1,6 @@
-#include "ErrorDisplay.h"
 #include "Main.h"
+
+#include "ErrorDisplay.h"
 #include "Skin.h"
 
 #include <exception>

@@ -7,12 +7,13 @@
 
 #include <QApplication>
 #include <QWheelEvent>
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <malloc.h>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -63,7 +64,12 @@ void BM_RenderMemoryChart(benchmark::State& state) {
         charts.memory.replot(QCustomPlot::rpImmediateRefresh);
     state.SetLabel("2 series x " + std::to_string(state.range(0)));
 }
-BENCHMARK(BM_RenderMemoryChart)->Arg(100)->Arg(1000000)->Arg(3000000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RenderMemoryChart)
+    ->Arg(100)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 void BM_RenderMemoryChart3D(benchmark::State& state) {
     Charts charts(state.range(0));
@@ -80,7 +86,12 @@ void BM_RenderCpuChart(benchmark::State& state) {
     for (auto _ : state)
         charts.cpu.replot(QCustomPlot::rpImmediateRefresh);
 }
-BENCHMARK(BM_RenderCpuChart)->Arg(100)->Arg(1000000)->Arg(3000000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RenderCpuChart)
+    ->Arg(100)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 void BM_LiveTick(benchmark::State& state) {
     Charts charts(1000000);

@@ -6,8 +6,8 @@
 // The log's times follow LC_TIME; run both under the same locale.
 #include "ChartTime.h"
 #include "LineSeries.h"
-#include "LogPoints.h"
 #include "LogFileReader.h"
+#include "LogPoints.h"
 #include "LogWriter.h"
 #include "ProcStatus.h"
 #include "TimeChart.h"

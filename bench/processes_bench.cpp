@@ -33,8 +33,8 @@ void BM_ListLiveProc(benchmark::State& state) {
         count = vexilo::ListProcesses().size();
     state.counters["processes"] = static_cast<double>(count);
     state.counters["per_process"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(count),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ListLiveProc)->Unit(benchmark::kMicrosecond);
 

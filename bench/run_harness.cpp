@@ -61,10 +61,19 @@ int main(int argc, char** argv) {
     QObject::connect(&exercise, &QTimer::timeout, [&] {
         TimeChart* chart = step % 2 ? form.Chart2 : form.Chart1;
         switch (step++ % 4) {
-        case 0: form.sCheckBox1->click(); break;
-        case 1: chart->xAxis->scaleRange(0.5); chart->replot(); break;
-        case 2: form.sPageControl1->setCurrentIndex(1 - form.sPageControl1->currentIndex()); break;
-        default: chart->AutoAxis(); break;
+        case 0:
+            form.sCheckBox1->click();
+            break;
+        case 1:
+            chart->xAxis->scaleRange(0.5);
+            chart->replot();
+            break;
+        case 2:
+            form.sPageControl1->setCurrentIndex(1 - form.sPageControl1->currentIndex());
+            break;
+        default:
+            chart->AutoAxis();
+            break;
         }
     });
     if (argc > 5 && std::string(argv[5]) == "exercise")
@@ -82,10 +91,11 @@ int main(int argc, char** argv) {
         form.ActionButton->click(); // returns when the run has ended
         const LineSeries& series = *form.Series1;
         const long samples = static_cast<long>(series.Count());
-        const double period =
-            samples > 1 ? (series.At(series.Count() - 1).key - series.At(0).key) * 1000.0 / static_cast<double>(samples - 1) : 0;
-        std::printf("samples=%ld\nmean_period_ms=%.3f\nrss_idle_kib=%ld\nrss_end_kib=%ld\nwhole_frames=%ld\n", samples,
-                    period, idleKiB, StatusKiB("VmRSS:"), wholeFrames);
+        const double period = samples > 1 ? (series.At(series.Count() - 1).key - series.At(0).key) * 1000.0 /
+                                                static_cast<double>(samples - 1)
+                                          : 0;
+        std::printf("samples=%ld\nmean_period_ms=%.3f\nrss_idle_kib=%ld\nrss_end_kib=%ld\nwhole_frames=%ld\n",
+                    samples, period, idleKiB, StatusKiB("VmRSS:"), wholeFrames);
         std::fflush(stdout);
         app.quit();
     });

@@ -46,7 +46,8 @@ BENCHMARK(BM_SampleQueryAndLoad)->Unit(benchmark::kMicrosecond);
 
 std::string MakeLog(long lines) {
     const std::string path =
-        (std::filesystem::temp_directory_path() / ("vexilo-bench-" + std::to_string(lines) + ".log")).string();
+        (std::filesystem::temp_directory_path() / ("vexilo-bench-" + std::to_string(lines) + ".log"))
+            .string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << vexilo::LogHeader();
     for (long i = 0; i < lines; ++i)

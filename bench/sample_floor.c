@@ -8,12 +8,12 @@
 #include <time.h>
 #include <unistd.h>
 
-static long field(const char *text, const char *key) {
-    const char *at = strstr(text, key);
+static long field(const char* text, const char* key) {
+    const char* at = strstr(text, key);
     return at ? atol(at + strlen(key)) : 0;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc < 4)
         return 2;
     char path[64], buffer[8192], line[128];
@@ -35,7 +35,8 @@ int main(int argc, char **argv) {
         const time_t now = time(NULL);
         char stamp[64];
         strftime(stamp, sizeof stamp, "%x %X", localtime(&now));
-        const int length = snprintf(line, sizeof line, "%s\t\t%ld\t\t%ld\t\t%d\r\n", stamp, rss, hwm, buffer[4]);
+        const int length =
+            snprintf(line, sizeof line, "%s\t\t%ld\t\t%ld\t\t%d\r\n", stamp, rss, hwm, buffer[4]);
         if (write(log, line, (size_t)length) < 0)
             return 1;
         next.tv_nsec += interval * 1000000L;

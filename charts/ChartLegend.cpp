@@ -39,7 +39,8 @@ CheckableLegendItem::CheckableLegendItem(QCPLegend* parent, QCPAbstractPlottable
 void CheckableLegendItem::draw(QCPPainter* painter) {
     const QWidget* widget = mParentPlot;
     const int box = BoxSize(widget);
-    painter->drawPixmap(mRect.left(), mRect.center().y() - box / 2, CheckBoxPicture(widget, mPlottable->visible()));
+    painter->drawPixmap(mRect.left(), mRect.center().y() - box / 2,
+                        CheckBoxPicture(widget, mPlottable->visible()));
 
     // The rest as the library draws it, moved right of the box.
     const QRect full = mRect;

@@ -42,11 +42,11 @@ QIcon DrawnIcon(ChartToolbar::Button which) {
     painter.setBrush(Qt::white);
     switch (which) {
     case ChartToolbar::Print:
-        painter.drawRect(QRectF(7.5, 3.5, 9, 6));   // paper going in
+        painter.drawRect(QRectF(7.5, 3.5, 9, 6)); // paper going in
         painter.setBrush(QColor(200, 200, 200));
         painter.drawRoundedRect(QRectF(3.5, 9.5, 17, 8), 1.5, 1.5);
         painter.setBrush(Qt::white);
-        painter.drawRect(QRectF(7.5, 14.5, 9, 6));  // paper coming out
+        painter.drawRect(QRectF(7.5, 14.5, 9, 6)); // paper coming out
         break;
     case ChartToolbar::Copy:
         painter.drawRect(QRectF(4.5, 4.5, 10, 12));
@@ -56,8 +56,8 @@ QIcon DrawnIcon(ChartToolbar::Button which) {
         painter.setBrush(QColor(68, 102, 163));
         painter.drawRoundedRect(QRectF(4.5, 4.5, 15, 15), 1.5, 1.5);
         painter.setBrush(Qt::white);
-        painter.drawRect(QRectF(7.5, 4.5, 9, 5));   // shutter
-        painter.drawRect(QRectF(7.5, 12.5, 9, 7));  // label
+        painter.drawRect(QRectF(7.5, 4.5, 9, 5));  // shutter
+        painter.drawRect(QRectF(7.5, 12.5, 9, 7)); // label
         break;
     default:
         break;
@@ -146,11 +146,21 @@ void ChartToolbar::ModeChosen(int id) {
         return;
     values_->clear();
     switch (id) {
-    case Move: chart_->SetMouseMode(TimeChart::MouseMode::Move); break;
-    case Zoom: chart_->SetMouseMode(TimeChart::MouseMode::Zoom); break;
-    case Rotate: chart_->SetMouseMode(TimeChart::MouseMode::Rotate); break;
-    case Depth: chart_->SetMouseMode(TimeChart::MouseMode::Depth); break;
-    default: chart_->SetMouseMode(TimeChart::MouseMode::Normal); break;
+    case Move:
+        chart_->SetMouseMode(TimeChart::MouseMode::Move);
+        break;
+    case Zoom:
+        chart_->SetMouseMode(TimeChart::MouseMode::Zoom);
+        break;
+    case Rotate:
+        chart_->SetMouseMode(TimeChart::MouseMode::Rotate);
+        break;
+    case Depth:
+        chart_->SetMouseMode(TimeChart::MouseMode::Depth);
+        break;
+    default:
+        chart_->SetMouseMode(TimeChart::MouseMode::Normal);
+        break;
     }
 }
 
@@ -176,7 +186,9 @@ void ChartToolbar::SaveClicked() {
         return;
     // No extension typed: take the one of the chosen type.
     if (QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + filter.section(QStringLiteral("*."), 1, 1).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(')'));
+        path += QLatin1Char('.') + filter.section(QStringLiteral("*."), 1, 1)
+                                       .section(QLatin1Char(' '), 0, 0)
+                                       .remove(QLatin1Char(')'));
     if (!SaveChart(chart_, path))
         throw vexilo::CannotCreateFile(QFile::encodeName(path).toStdString());
 }

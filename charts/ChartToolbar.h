@@ -30,8 +30,7 @@ signals:
 
 private:
     // Runs a button's work; a failure is reported, never thrown on.
-    template <typename Work>
-    void Guarded(Work&& work) {
+    template <typename Work> void Guarded(Work&& work) {
         try {
             work();
         } catch (...) {

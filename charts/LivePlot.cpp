@@ -49,7 +49,7 @@ LivePlot::LivePlot(QWidget* parent)
         // curves, and not under the legend, which lies over them too.
         plotInside_ = xAxis->axisRect()->rect().adjusted(1, 1, -1, -1);
         legendArea_ = legend->visible() ? legend->outerRect().adjusted(0, 0, ShadowLegend::kShadowOffset,
-                                                                        ShadowLegend::kShadowOffset)
+                                                                       ShadowLegend::kShadowOffset)
                                         : QRect();
         segmentClip_ = QRegion(plotInside_) - legendArea_;
         sinceReplot_.start();
@@ -97,7 +97,8 @@ void LivePlot::ShowSegmentsWhenDue(bool now) {
     else if (now)
         ShowNewSegments(true);
     else
-        QMetaObject::invokeMethod(this, [this] { ShowNewSegments(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { ShowNewSegments(); }, Qt::QueuedConnection);
 }
 
 // True when the last frame still fits the axes, so segments can go over it.
@@ -134,7 +135,10 @@ void LivePlot::ShowNewSegments(bool paintNow) {
         many = many || count - drawn_[i] > kSegmentsOverFrame;
         if (graph->visible() && count > shown_[i] && count >= 2) {
             const int pad = qCeil(graph->pen().widthF()) + 2;
-            dirty |= PixelsFrom(*graph, shown_[i] - 1).boundingRect().toAlignedRect().adjusted(-pad, -pad, pad, pad);
+            dirty |= PixelsFrom(*graph, shown_[i] - 1)
+                         .boundingRect()
+                         .toAlignedRect()
+                         .adjusted(-pad, -pad, pad, pad);
         }
         shown_[i] = count;
     }

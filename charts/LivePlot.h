@@ -1,8 +1,7 @@
 #pragma once
 
-#include <qcustomplot.h>
-
 #include <QElapsedTimer>
+#include <qcustomplot.h>
 
 #include <initializer_list>
 #include <vector>

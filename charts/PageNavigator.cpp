@@ -21,9 +21,11 @@ PageNavigator::PageNavigator(QWidget* parent) : QWidget(parent), label_(new QLab
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(kButtonSheet));
     first_ = MakeButton(QStringLiteral("firstPage"), QStringLiteral("|◀"), QStringLiteral("Первая страница"));
-    previous_ = MakeButton(QStringLiteral("previousPage"), QStringLiteral("◀"), QStringLiteral("Предыдущая страница"));
+    previous_ = MakeButton(QStringLiteral("previousPage"), QStringLiteral("◀"),
+                           QStringLiteral("Предыдущая страница"));
     next_ = MakeButton(QStringLiteral("nextPage"), QStringLiteral("▶"), QStringLiteral("Следующая страница"));
-    last_ = MakeButton(QStringLiteral("lastPage"), QStringLiteral("▶|"), QStringLiteral("Последняя страница"));
+    last_ =
+        MakeButton(QStringLiteral("lastPage"), QStringLiteral("▶|"), QStringLiteral("Последняя страница"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(3);

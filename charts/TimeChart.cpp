@@ -106,8 +106,8 @@ void TimeChart::mouseMoveEvent(QMouseEvent* event) {
     }
     if (event->buttons() != Qt::NoButton) {
         const QPointF at = event->position();
-        const QDateTime time = QDateTime::fromMSecsSinceEpoch(
-            qRound64(xAxis->pixelToCoord(at.x()) * 1000.0), Qt::UTC);
+        const QDateTime time =
+            QDateTime::fromMSecsSinceEpoch(qRound64(xAxis->pixelToCoord(at.x()) * 1000.0), Qt::UTC);
         emit dragValues(time.toString(QStringLiteral("hh:mm:ss")) + QLatin1Char('\n') +
                         QString::number(yAxis->pixelToCoord(at.y()), 'f', 0));
     }

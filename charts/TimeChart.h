@@ -59,7 +59,7 @@ protected:
 
 private:
     // What a series tells its chart.
-    void SeriesChanged(); // its points or visibility
+    void SeriesChanged();        // its points or visibility
     void PointAdded(bool atEnd); // a point a run added; atEnd when it is the latest in time
 
     void SetUpLook();

@@ -1,7 +1,6 @@
-#include "TimeChart.h"
-
 #include "LineSeries.h"
 #include "RibbonGraph.h"
+#include "TimeChart.h"
 
 // The oblique 3D view: each shown series a ribbon at its own depth.
 
@@ -34,8 +33,8 @@ void TimeChart::View3DChanged() {
         // Room above and to the right for the back of the plot. The depth is
         // taken from the chart's width, which the data does not change.
         const double width = viewport().width();
-        axisRect()->setMinimumMargins(flatMargins_ + QMargins(0, qCeil(-view3D_.OffsetY(width)),
-                                                              qCeil(view3D_.OffsetX(width)), 0));
+        axisRect()->setMinimumMargins(
+            flatMargins_ + QMargins(0, qCeil(-view3D_.OffsetY(width)), qCeil(view3D_.OffsetX(width)), 0));
     }
     RequestReplot();
 }

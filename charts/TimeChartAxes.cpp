@@ -1,6 +1,5 @@
-#include "TimeChart.h"
-
 #include "LineSeries.h"
+#include "TimeChart.h"
 
 #include <algorithm>
 
@@ -25,8 +24,8 @@ QCPRange WithKeyMargin(QCPRange keys) {
 }
 
 QCPRange WithValueMargin(const QCPRange& values) {
-    const double margin =
-        values.size() > 0 ? values.size() * kValueMargin : std::max(1.0, std::abs(values.lower) * kValueMargin);
+    const double margin = values.size() > 0 ? values.size() * kValueMargin
+                                            : std::max(1.0, std::abs(values.lower) * kValueMargin);
     return QCPRange(values.lower - margin, values.upper + margin);
 }
 
@@ -74,7 +73,8 @@ bool TimeChart::DataRanges(std::size_t first, std::size_t last, QCPRange& keys, 
             continue;
         const QSharedPointer<QCPGraphDataContainer> points = series->graph()->data();
         const std::size_t end = std::min(last, series->Count());
-        Extend(keys, anyKeys, points->at(static_cast<int>(first))->key, points->at(static_cast<int>(end - 1))->key);
+        Extend(keys, anyKeys, points->at(static_cast<int>(first))->key,
+               points->at(static_cast<int>(end - 1))->key);
         double lower = 0, upper = 0;
         if (everyPoint) {
             series->ValueRange(lower, upper); // kept up to date as points arrive
@@ -105,7 +105,8 @@ bool TimeChart::GrowRanges(bool fresh) {
         return false;
     if (!keysFit) {
         shownKeys = WithKeyMargin(keys);
-        shownKeys.upper += std::max({kRoomToGrow * keys.size(), kStepsToGrow * samplingStep_, kSecondsToGrow});
+        shownKeys.upper +=
+            std::max({kRoomToGrow * keys.size(), kStepsToGrow * samplingStep_, kSecondsToGrow});
     }
     if (!valuesFit) {
         const QCPRange fitted = WithValueMargin(values);

@@ -1,6 +1,5 @@
-#include "TimeChart.h"
-
 #include "ChartLegend.h"
+#include "TimeChart.h"
 
 // How a chart looks: its gradients, fonts, axes and legend.
 
@@ -59,7 +58,8 @@ void TimeChart::SetUpLook() {
     legend->setFont(ChartFont());
     legend->setBorderPen(QPen(kAxisLine));
 
-    setBackground(VerticalGradient({{0, kLight}, {0.5, kLight}, {1, Qt::white}}), true, Qt::IgnoreAspectRatio);
+    setBackground(VerticalGradient({{0, kLight}, {0.5, kLight}, {1, Qt::white}}), true,
+                  Qt::IgnoreAspectRatio);
     axisRect()->setBackground(VerticalGradient({{0, kLight}, {1, Qt::white}}), true, Qt::IgnoreAspectRatio);
     StyleAxis(xAxis);
     StyleAxis(yAxis);

@@ -1,7 +1,6 @@
-#include "TimeChart.h"
-
 #include "LineSeries.h"
 #include "PageNavigator.h"
+#include "TimeChart.h"
 
 #include <algorithm>
 

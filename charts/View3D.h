@@ -6,7 +6,7 @@
 // The oblique 3D view of a chart: how deep the plot is, and from where it
 // is seen. Plain numbers, so the limits are tested without a display.
 struct View3D {
-    static constexpr int kMinDepth = 0, kMaxDepth = 100;       // percent of the chart's width
+    static constexpr int kMinDepth = 0, kMaxDepth = 100;         // percent of the chart's width
     static constexpr double kMinRotation = 0, kMaxRotation = 80; // degrees: 0 looks straight along X
     static constexpr double kMinElevation = 5, kMaxElevation = 85;
 

@@ -24,7 +24,8 @@ void Walls3D::draw(QCPPainter* painter) {
     painter->setPen(QPen(QColor(64, 64, 64)));
     painter->setBrush(kSideWall);
     painter->drawPolygon(QPolygonF({front.topLeft(), back.topLeft(), back.bottomLeft(), front.bottomLeft()}));
-    painter->drawPolygon(QPolygonF({front.bottomLeft(), back.bottomLeft(), back.bottomRight(), front.bottomRight()}));
+    painter->drawPolygon(
+        QPolygonF({front.bottomLeft(), back.bottomLeft(), back.bottomRight(), front.bottomRight()}));
     QLinearGradient gradient(back.topLeft(), back.bottomLeft());
     gradient.setColorAt(0, kLight);
     gradient.setColorAt(1, Qt::white);

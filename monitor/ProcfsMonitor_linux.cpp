@@ -1,6 +1,5 @@
-#include "ProcfsMonitor.h"
-
 #include "ProcFile.h"
+#include "ProcfsMonitor.h"
 
 #include <array>
 #include <charconv>

@@ -1,5 +1,4 @@
 #include "ProcessList.h"
-
 #include "ProcfsProcessList.h"
 
 namespace vexilo {

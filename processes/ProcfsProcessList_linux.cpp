@@ -1,6 +1,5 @@
-#include "ProcfsProcessList.h"
-
 #include "ProcFile.h"
+#include "ProcfsProcessList.h"
 
 #include <charconv>
 #include <dirent.h>

@@ -53,9 +53,9 @@ std::tm CivilTime(int year, int month, int day, int hour, int minute, int second
 }
 
 DateTime EncodeDateTime(const std::tm& local, int milliseconds) {
-    const long long days =
-        DaysFromCivil(local.tm_year + 1900LL, static_cast<unsigned>(local.tm_mon + 1),
-                      static_cast<unsigned>(local.tm_mday)) - kEpochDays;
+    const long long days = DaysFromCivil(local.tm_year + 1900LL, static_cast<unsigned>(local.tm_mon + 1),
+                                         static_cast<unsigned>(local.tm_mday)) -
+                           kEpochDays;
     const double fraction =
         ((local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec + milliseconds / 1000.0) /
         kSecondsPerDay;

@@ -20,7 +20,8 @@ inline const char* FindLineEnd(const char* at, const char* end) {
     const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
     for (; end - at >= 16; at += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+        const int ends =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
         if (ends != 0)
             return at + std::countr_zero(static_cast<unsigned>(ends));
     }
@@ -71,8 +72,7 @@ inline Block ScanBlock(const char* at) {
 // (lines shorter than 64 bytes mostly come with it).
 class LineSplitter {
 public:
-    template <typename OnLine>
-    void Feed(std::string_view chunk, OnLine&& onLine) {
+    template <typename OnLine> void Feed(std::string_view chunk, OnLine&& onLine) {
         const char* at = chunk.data();
         const char* const end = at + chunk.size();
         while (at != end)
@@ -82,8 +82,7 @@ public:
     // Feed for the text in [at, end), which is not empty, up to and with its
     // first line end: returns where the text after that starts (end when
     // the line goes on past it).
-    template <typename OnLine>
-    const char* FeedLine(const char* at, const char* end, OnLine&& onLine) {
+    template <typename OnLine> const char* FeedLine(const char* at, const char* end, OnLine&& onLine) {
         if (std::exchange(crEndedLastChunk_, false) && *at == '\n')
             return at + 1; // the LF of a CR LF split between two chunks
         const char* lineEnd = nullptr;
@@ -117,8 +116,7 @@ public:
         return at;
     }
 
-    template <typename OnLine>
-    void Finish(OnLine&& onLine) {
+    template <typename OnLine> void Finish(OnLine&& onLine) {
         if (!carry_.empty())
             Emit({}, nullptr, onLine);
         crEndedLastChunk_ = false;
@@ -128,8 +126,7 @@ public:
     bool AtLineStart() const { return carry_.empty() && !crEndedLastChunk_; }
 
 private:
-    template <typename OnLine>
-    void Emit(std::string_view tail, const std::uint64_t* tabs, OnLine& onLine) {
+    template <typename OnLine> void Emit(std::string_view tail, const std::uint64_t* tabs, OnLine& onLine) {
         if (carry_.empty()) {
             onLine(tail, tabs);
             return;

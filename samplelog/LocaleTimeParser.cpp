@@ -95,9 +95,10 @@ bool LocaleTimeParser::Learn() {
             return false; // unpadded numbers or other digits: no fixed layout
     }
     // The layout must render known date-times exactly as the platform does.
-    for (const std::tm& t : {kAfternoon, kMorning, Civil(2000, 1, 1, 0, 0, 0), Civil(1999, 12, 31, 23, 59, 59),
-                             Civil(2024, 2, 29, 12, 0, 0), Civil(2010, 7, 4, 0, 30, 9), Civil(2068, 5, 6, 7, 8, 9),
-                             Civil(1970, 10, 10, 10, 10, 10)})
+    for (const std::tm& t :
+         {kAfternoon, kMorning, Civil(2000, 1, 1, 0, 0, 0), Civil(1999, 12, 31, 23, 59, 59),
+          Civil(2024, 2, 29, 12, 0, 0), Civil(2010, 7, 4, 0, 30, 9), Civil(2068, 5, 6, 7, 8, 9),
+          Civil(1970, 10, 10, 10, 10, 10)})
         if (Render(t) != FormatLocaleDateTime(EncodeDateTime(t)))
             return false;
     return true;
@@ -109,16 +110,36 @@ std::string LocaleTimeParser::Render(const std::tm& t) const {
     for (const Piece& piece : pieces_) {
         int value = 0, width = 2;
         switch (piece.field) {
-        case Field::Literal: text += piece.literal; continue;
-        case Field::AmPm: text += t.tm_hour < 12 ? am_ : pm_; continue;
-        case Field::Day: value = t.tm_mday; break;
-        case Field::Month: value = t.tm_mon + 1; break;
-        case Field::Year4: value = t.tm_year + 1900, width = 4; break;
-        case Field::Year2: value = (t.tm_year + 1900) % 100; break;
-        case Field::Hour24: value = t.tm_hour; break;
-        case Field::Hour12: value = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12; break;
-        case Field::Minute: value = t.tm_min; break;
-        case Field::Second: value = t.tm_sec; break;
+        case Field::Literal:
+            text += piece.literal;
+            continue;
+        case Field::AmPm:
+            text += t.tm_hour < 12 ? am_ : pm_;
+            continue;
+        case Field::Day:
+            value = t.tm_mday;
+            break;
+        case Field::Month:
+            value = t.tm_mon + 1;
+            break;
+        case Field::Year4:
+            value = t.tm_year + 1900, width = 4;
+            break;
+        case Field::Year2:
+            value = (t.tm_year + 1900) % 100;
+            break;
+        case Field::Hour24:
+            value = t.tm_hour;
+            break;
+        case Field::Hour12:
+            value = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;
+            break;
+        case Field::Minute:
+            value = t.tm_min;
+            break;
+        case Field::Second:
+            value = t.tm_sec;
+            break;
         }
         std::snprintf(number, sizeof number, "%0*d", width, value);
         text += number;
@@ -151,16 +172,33 @@ bool LocaleTimeParser::ParseWith(const Template& layout, std::string_view text, 
             number = number * 10 + digit;
         }
         switch (slot.field) {
-        case Field::Day: day = number; break;
-        case Field::Month: month = number; break;
-        case Field::Year4: year = number; break;
-        case Field::Year2: year = number + (number < 69 ? 2000 : 1900); break; // the C library's rule
-        case Field::Hour24: hour = number; break;
-        case Field::Hour12: hour = number, twelveHour = true; break;
-        case Field::Minute: minute = number; break;
-        case Field::Second: second = number; break;
+        case Field::Day:
+            day = number;
+            break;
+        case Field::Month:
+            month = number;
+            break;
+        case Field::Year4:
+            year = number;
+            break;
+        case Field::Year2:
+            year = number + (number < 69 ? 2000 : 1900);
+            break; // the C library's rule
+        case Field::Hour24:
+            hour = number;
+            break;
+        case Field::Hour12:
+            hour = number, twelveHour = true;
+            break;
+        case Field::Minute:
+            minute = number;
+            break;
+        case Field::Second:
+            second = number;
+            break;
         case Field::Literal:
-        case Field::AmPm: break;
+        case Field::AmPm:
+            break;
         }
     }
     if (twelveHour) {

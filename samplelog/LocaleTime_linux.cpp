@@ -39,7 +39,8 @@ bool ParseLocaleDateTime(std::string_view text, DateTime& value) {
 DateTime NowDateTime() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm local{};
     ::localtime_r(&seconds, &local);
     return EncodeDateTime(local, static_cast<int>(ms < 0 ? ms + 1000 : ms));

@@ -3,7 +3,6 @@
 #include <windows.h>
 // windows.h first: the automation header builds on its types.
 #include <oleauto.h>
-
 #include <string>
 
 namespace vexilo {
@@ -39,7 +38,8 @@ bool ParseLocaleDateTime(std::string_view text, DateTime& value) {
     if (text.empty() || text.size() > 127 || text.find('\0') != std::string_view::npos)
         return false;
     wchar_t wide[128] = {};
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide, 127);
+    const int length =
+        ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide, 127);
     if (length <= 0)
         return false;
     DATE date = 0;

@@ -59,7 +59,7 @@ public:
 
 private:
     std::string path_;
-    std::intptr_t handle_; // the platform's file handle
+    std::intptr_t handle_;           // the platform's file handle
     std::uint64_t identity_[2] = {}; // which file it is, where the platform needs that to tell
 };
 

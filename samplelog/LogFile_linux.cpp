@@ -1,6 +1,5 @@
-#include "LogFile.h"
-
 #include "AppError.h"
+#include "LogFile.h"
 
 #include <cerrno>
 #include <fcntl.h>

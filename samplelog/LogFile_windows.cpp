@@ -1,11 +1,9 @@
-#include "LogFile.h"
-
 #include "AppError.h"
-
-#include <windows.h>
+#include "LogFile.h"
 
 #include <algorithm>
 #include <utility>
+#include <windows.h>
 
 namespace vexilo {
 namespace {
@@ -37,8 +35,8 @@ PathKind ProbePath(const std::string& path) {
 }
 
 FileTail ReadFileTail(const std::string& path) {
-    const HANDLE file =
-        ::CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     LARGE_INTEGER size{};
     if (file == INVALID_HANDLE_VALUE)
         throw CannotOpenFile(path);
@@ -49,7 +47,8 @@ FileTail ReadFileTail(const std::string& path) {
     if (ok && size.QuadPart > 0) {
         LARGE_INTEGER last{};
         last.QuadPart = size.QuadPart - 1;
-        ok = ::SetFilePointerEx(file, last, nullptr, FILE_BEGIN) && ::ReadFile(file, &byte, 1, &read, nullptr);
+        ok =
+            ::SetFilePointerEx(file, last, nullptr, FILE_BEGIN) && ::ReadFile(file, &byte, 1, &read, nullptr);
     }
     ::CloseHandle(file);
     if (!ok)
@@ -94,8 +93,8 @@ std::size_t InputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t ca
 
 AppendFile::AppendFile(const std::string& path) : path_(path) {
     // FILE_APPEND_DATA alone: every write goes to the end, as O_APPEND does.
-    const HANDLE file = ::CreateFileA(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = ::CreateFileA(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, kShareAll,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         throw CannotCreateFile(path);
     if (!Identify(file, identity_)) {
@@ -121,8 +120,8 @@ void AppendFile::Append(std::string_view bytes) {
     const HANDLE named =
         ::CreateFileA(path_.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
     std::uint64_t identity[2] = {};
-    const bool same = named != INVALID_HANDLE_VALUE && Identify(named, identity) && identity[0] == identity_[0] &&
-                      identity[1] == identity_[1];
+    const bool same = named != INVALID_HANDLE_VALUE && Identify(named, identity) &&
+                      identity[0] == identity_[0] && identity[1] == identity_[1];
     if (named != INVALID_HANDLE_VALUE)
         ::CloseHandle(named);
     if (!same)
@@ -130,7 +129,8 @@ void AppendFile::Append(std::string_view bytes) {
     LARGE_INTEGER before{};
     const bool sized = ::GetFileSizeEx(Handle(handle_), &before);
     DWORD written = 0;
-    const bool ok = ::WriteFile(Handle(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const bool ok =
+        ::WriteFile(Handle(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     if (ok && written == bytes.size())
         return;
     // A full disk can take part of a line: cut it off again. This handle may

@@ -34,7 +34,8 @@ void LogParser::Line(std::string_view line, const std::uint64_t* tabs) {
         return;
     const DataLineFields fields = tabs ? SplitDataLine(line, *tabs) : SplitDataLine(line);
     Sample sample;
-    if (!ParseDataFields(fields, sample, [this](std::string_view text, DateTime& time) { return ReadTime(text, time); }))
+    if (!ParseDataFields(fields, sample,
+                         [this](std::string_view text, DateTime& time) { return ReadTime(text, time); }))
         return;
     batch_.push_back(sample);
     if (batch_.size() == kBatch)

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t at = 0; at < text.size(); at += piece)
         pieces.Feed(text.substr(at, piece));
     pieces.Finish();
-    if (wholeRows.time != piecesRows.time || wholeRows.curr != piecesRows.curr || wholeRows.peak != piecesRows.peak ||
-        wholeRows.load != piecesRows.load ||
+    if (wholeRows.time != piecesRows.time || wholeRows.curr != piecesRows.curr ||
+        wholeRows.peak != piecesRows.peak || wholeRows.load != piecesRows.load ||
         whole.lines() != pieces.lines())
         std::abort();
     return 0;

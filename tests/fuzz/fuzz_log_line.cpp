@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto reference = vexilo::ParseDataLine(line);
     if (fastOk != reference.has_value())
         std::abort();
-    if (fastOk && (fast.time != reference->time || fast.curr != reference->curr || fast.peak != reference->peak ||
-                   fast.load != reference->load))
+    if (fastOk && (fast.time != reference->time || fast.curr != reference->curr ||
+                   fast.peak != reference->peak || fast.load != reference->load))
         std::abort();
     // The time field alone, so the fuzzer reaches the time reader directly.
     vexilo::DateTime a = 0, b = 0;

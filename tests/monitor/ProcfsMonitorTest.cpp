@@ -32,7 +32,8 @@ TEST(ProcStatus, MemoryCountersInBytes) {
     };
     const Case cases[] = {
         {"user process", kUserStatus, true, 5216ull << 10, 5480ull << 10},
-        {"over 4 GiB does not wrap", "VmHWM:\t12582912 kB\nVmRSS:\t 8388608 kB\n", true, 8ull << 30, 12ull << 30},
+        {"over 4 GiB does not wrap", "VmHWM:\t12582912 kB\nVmRSS:\t 8388608 kB\n", true, 8ull << 30,
+         12ull << 30},
         {"kernel thread has no Vm lines", "Name:\tkworker/0:1\nState:\tI (idle)\nThreads:\t1\n", false, 0, 0},
         {"cut short before VmRSS", "Name:\tx\nVmHWM:\t    5480 kB\nVmR", false, 0, 0},
         {"garbage value", "VmHWM:\t    5480 kB\nVmRSS:\t  lots kB\n", false, 0, 0},
@@ -62,7 +63,9 @@ TEST(ProcStat, CpuTimesFromFirstLine) {
     };
     const Case cases[] = {
         // user nice system idle iowait irq softirq steal guest guest_nice
-        {"current kernel", "cpu  100 20 30 400 50 6 7 8 90 10\ncpu0 1 2 3 4 5 6 7 8 9 10\n", true,
+        {"current kernel",
+         "cpu  100 20 30 400 50 6 7 8 90 10\ncpu0 1 2 3 4 5 6 7 8 9 10\n",
+         true,
          {450, 30 + 6 + 7 + 450, 100 + 20 + 8}},
         {"old kernel: four fields", "cpu  100 20 30 400\n", true, {400, 430, 120}},
         {"too few fields", "cpu  100 20 30\n", false, {}},

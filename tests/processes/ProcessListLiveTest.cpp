@@ -1,6 +1,5 @@
-#include "ProcessList.h"
-
 #include "Child.h"
+#include "ProcessList.h"
 
 #include <gtest/gtest.h>
 

@@ -27,7 +27,8 @@ TEST(ProcessName, ChosenFromCommAndCmdline) {
         {"short comm ignores argv0", "python3\n", "/usr/bin/python3.11\0x.py\0"sv, "python3"},
         {"cut comm completed from argv0", "gnome-session-b\n", "/usr/libexec/gnome-session-binary\0"sv,
          "gnome-session-binary"},
-        {"argv0 without a path", "gnome-session-b\n", "gnome-session-binary\0--x\0"sv, "gnome-session-binary"},
+        {"argv0 without a path", "gnome-session-b\n", "gnome-session-binary\0--x\0"sv,
+         "gnome-session-binary"},
         {"kernel thread: empty cmdline", "kworker/0:1H-kb\n", ""sv, "kworker/0:1H-kb"},
         {"argv0 not starting with comm", "exactly15chars_\n", "/opt/other\0"sv, "exactly15chars_"},
         {"argv0 equal to comm", "exactly15chars_\n", "exactly15chars_\0"sv, "exactly15chars_"},
@@ -56,8 +57,8 @@ TEST(ProcfsProcessList, ReadsRecordedTree) {
     proc.Write("873/comm", "gnome-session-b\n");
     proc.Write("873/cmdline", "/usr/libexec/gnome-session-binary\0--systemd\0"sv);
     proc.Write("40000/comm", "kworker/u8:2-ev\n"); // no cmdline file at all
-    proc.Write("77/status", "Name:\tgone\n");       // vanished: comm no longer there
-    proc.Write("self/comm", "tester\n");            // symlink in the real /proc
+    proc.Write("77/status", "Name:\tgone\n");      // vanished: comm no longer there
+    proc.Write("self/comm", "tester\n");           // symlink in the real /proc
     proc.Write("sys/kernel/x", "");
     proc.Write("0123/comm", "leading zero\n"); // not how the kernel names a pid
     proc.Write("12a/comm", "not a pid\n");

@@ -1,7 +1,6 @@
+#include "AppError.h"
 #include "DateTime.h"
 #include "StrictInt.h"
-
-#include "AppError.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +17,35 @@ TEST(StrictInt, AcceptsSignAndDigitsOnly) {
         std::optional<std::int64_t> expected;
     };
     const Case cases[] = {
-        {"0", 0}, {"42", 42}, {"-7", -7}, {"+7", 7}, {"007", 7},
-        {"9223372036854775807", INT64_MAX}, {"-9223372036854775808", INT64_MIN},
-        {"9223372036854775808", std::nullopt}, {"", std::nullopt}, {" 1", std::nullopt},
-        {"1 ", std::nullopt}, {"1\r", std::nullopt}, {"0x10", std::nullopt}, {"$10", std::nullopt},
-        {"+-1", std::nullopt}, {"-+1", std::nullopt}, {"--1", std::nullopt}, {"+", std::nullopt},
-        {"-", std::nullopt}, {"1.5", std::nullopt}, {"١", std::nullopt},
+        {"0", 0},
+        {"42", 42},
+        {"-7", -7},
+        {"+7", 7},
+        {"007", 7},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"9223372036854775808", std::nullopt},
+        {"", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1\r", std::nullopt},
+        {"0x10", std::nullopt},
+        {"$10", std::nullopt},
+        {"+-1", std::nullopt},
+        {"-+1", std::nullopt},
+        {"--1", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"1.5", std::nullopt},
+        {"١", std::nullopt},
         // 18 digits take the short way, 19 and more the checked one.
-        {"999999999999999999", 999999999999999999}, {"-999999999999999999", -999999999999999999},
-        {"1000000000000000000", 1000000000000000000}, {"-9223372036854775809", std::nullopt},
-        {"00000000000000000000042", 42}, {"12345678901234567/", std::nullopt}, {"1:", std::nullopt},
+        {"999999999999999999", 999999999999999999},
+        {"-999999999999999999", -999999999999999999},
+        {"1000000000000000000", 1000000000000000000},
+        {"-9223372036854775809", std::nullopt},
+        {"00000000000000000000042", 42},
+        {"12345678901234567/", std::nullopt},
+        {"1:", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -31,8 +31,7 @@ TEST(LocaleTimeParser, LearnsEachTestLocaleAndReadsTheWriterDirectly) {
         ASSERT_TRUE(locale.ok());
         const LocaleTimeParser parser;
         ASSERT_TRUE(parser.HasFastLayout());
-        for (const DateTime value : {45374.0, 45374.5, 45374.999, 36526.04167, 46000.7071})
-        {
+        for (const DateTime value : {45374.0, 45374.5, 45374.999, 36526.04167, 46000.7071}) {
             const std::string text = FormatLocaleDateTime(value);
             DateTime read = 0;
             bool fast = false;
@@ -50,17 +49,18 @@ TEST(LocaleTimeParser, AgreesWithTheReferenceOnATable) {
     };
     const Case cases[] = {
         {"en_US.UTF-8",
-         {"03/23/2024 05:05:09 PM", "03/23/2024 12:00:00 AM", "03/23/2024 12:00:00 PM", "03/23/2024 00:05:09 PM",
-          "03/23/2024 13:05:09 PM", "03/23/2024 05:05:09 pm", "3/23/2024 05:05:09 PM", "02/30/2024 05:05:09 PM",
-          "02/29/2023 05:05:09 AM", "12/31/1999 11:59:60 PM", "03/23/2024 05:05:09 XM", "03/23/2024 05:05:09",
+         {"03/23/2024 05:05:09 PM", "03/23/2024 12:00:00 AM", "03/23/2024 12:00:00 PM",
+          "03/23/2024 00:05:09 PM", "03/23/2024 13:05:09 PM", "03/23/2024 05:05:09 pm",
+          "3/23/2024 05:05:09 PM", "02/30/2024 05:05:09 PM", "02/29/2023 05:05:09 AM",
+          "12/31/1999 11:59:60 PM", "03/23/2024 05:05:09 XM", "03/23/2024 05:05:09",
           "03/23/2024  05:05:09 PM", "13/23/2024 05:05:09 PM", "03/23/0999 05:05:09 PM", ""}},
         {"ru_RU.UTF-8",
          {"23.03.2024 17:05:09", "23.03.2024 24:00:00", "29.02.2024 00:00:00", "29.02.2023 00:00:00",
           "31.04.2024 10:00:00", "23.03.2024 17:60:00", "23.03.2024 17:05:61", "23.3.2024 17:05:09",
           " 23.03.2024 17:05:09", "23.03.2024 17:05:09 ", "23-03-2024 17:05:09", "00.03.2024 17:05:09"}},
         {"C.UTF-8",
-         {"03/23/24 17:05:09", "03/23/68 17:05:09", "03/23/69 17:05:09", "03/23/99 00:00:00", "03/23/2024 17:05:09",
-          "03/23/24 17:05", "00/23/24 17:05:09"}},
+         {"03/23/24 17:05:09", "03/23/68 17:05:09", "03/23/69 17:05:09", "03/23/99 00:00:00",
+          "03/23/2024 17:05:09", "03/23/24 17:05", "00/23/24 17:05:09"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -80,9 +80,15 @@ std::string Mutate(std::string text, std::mt19937& random) {
     for (int e = 0; e < edits && !text.empty(); ++e) {
         const std::size_t at = std::uniform_int_distribution<std::size_t>(0, text.size() - 1)(random);
         switch (random() % 4) {
-        case 0: text[at] = alphabet[random() % (sizeof alphabet - 1)]; break;
-        case 1: text.erase(at, 1); break;
-        case 2: text.insert(at, 1, text[at]); break;
+        case 0:
+            text[at] = alphabet[random() % (sizeof alphabet - 1)];
+            break;
+        case 1:
+            text.erase(at, 1);
+            break;
+        case 2:
+            text.insert(at, 1, text[at]);
+            break;
         default:
             if (at + 1 < text.size())
                 std::swap(text[at], text[at + 1]);
@@ -100,7 +106,8 @@ TEST(LocaleTimeParser, AgreesWithTheReferenceOnRandomTexts) {
         const LocaleTimeParser parser;
         for (int i = 0; i < 20000; ++i) {
             // Any second from 1950 to 2080.
-            const DateTime value = std::floor(std::uniform_real_distribution<double>(18264, 65745)(random) * 86400) / 86400;
+            const DateTime value =
+                std::floor(std::uniform_real_distribution<double>(18264, 65745)(random) * 86400) / 86400;
             ExpectSameAsReference(parser, Mutate(FormatLocaleDateTime(value), random));
             if (HasFailure())
                 return;

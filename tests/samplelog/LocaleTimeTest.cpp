@@ -1,5 +1,6 @@
-#include "DateTime.h"
 #include "LocaleTime.h"
+
+#include "DateTime.h"
 #include "ScopedLocale.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,8 @@ TEST(LocaleDateTime, RoundTripsAcrossTheDayAndYears) {
                                  Civil(2031, 12, 31, 23, 59, 59), Civil(1999, 7, 4, 0, 30, 1)}) {
             const DateTime value = EncodeDateTime(t);
             DateTime back = 0;
-            ASSERT_TRUE(ParseLocaleDateTime(FormatLocaleDateTime(value), back)) << FormatLocaleDateTime(value);
+            ASSERT_TRUE(ParseLocaleDateTime(FormatLocaleDateTime(value), back))
+                << FormatLocaleDateTime(value);
             EXPECT_NEAR(back, value, 0.5 / 86400) << FormatLocaleDateTime(value);
         }
     }
@@ -54,9 +56,9 @@ TEST(LocaleDateTime, RoundTripsAcrossTheDayAndYears) {
 TEST(LocaleDateTime, RejectsWhatTheWriterDoesNotProduce) {
     ScopedLocale locale("ru_RU.UTF-8");
     ASSERT_TRUE(locale.ok());
-    for (const char* text : {"", "23.03.2024", "23.03.2024 17:05:09x", "23.03.2024 17:05:09\t1",
-                             "31.02.2024 10:00:00", "23.13.2024 10:00:00", "23.03.2024 25:00:00",
-                             "03/23/2024 05:05:09 PM", "garbage"}) {
+    for (const char* text :
+         {"", "23.03.2024", "23.03.2024 17:05:09x", "23.03.2024 17:05:09\t1", "31.02.2024 10:00:00",
+          "23.13.2024 10:00:00", "23.03.2024 25:00:00", "03/23/2024 05:05:09 PM", "garbage"}) {
         SCOPED_TRACE(text);
         DateTime value = 7;
         EXPECT_FALSE(ParseLocaleDateTime(text, value));

@@ -84,8 +84,8 @@ TEST(DataLine, KnownTabsGiveTheFieldsTheTabSearchFinds) {
         EXPECT_EQ(masked.peak, searched.peak) << testing::PrintToString(line);
         EXPECT_EQ(masked.load, searched.load) << testing::PrintToString(line);
     };
-    for (const char* line : {"", "\t", "23.03.2024 17:05:09\t\t5216\t\t5480\t\t12", "\t\t5\t\t6\t\t7", "a\tb\tc\t",
-                             "a\tb\tc\t\t\t", "no tabs", "a\t\tb"})
+    for (const char* line : {"", "\t", "23.03.2024 17:05:09\t\t5216\t\t5480\t\t12", "\t\t5\t\t6\t\t7",
+                             "a\tb\tc\t", "a\tb\tc\t\t\t", "no tabs", "a\t\tb"})
         check(line);
     check(std::string(63, '\t'));
     check(std::string(62, 'x') + '\t');
@@ -117,8 +117,8 @@ TEST(DataLine, WhichLinesGiveAPoint) {
         {"load missing counts as 0", time + "\t\t5216\t\t5480\t\t", true, 5216, 5480, 0},
         {"load not a number counts as 0", time + "\t\t5216\t\t5480\t\t1a", true, 5216, 5480, 0},
         {"signs", time + "\t\t+5216\t\t-5480\t\t-1", true, 5216, -5480, -1},
-        {"64-bit values", time + "\t\t9223372036854775807\t\t4294967296\t\t100", true, INT64_MAX,
-         4294967296, 100},
+        {"64-bit values", time + "\t\t9223372036854775807\t\t4294967296\t\t100", true, INT64_MAX, 4294967296,
+         100},
         {"curr 0", time + "\t\t0\t\t5480\t\t12", false, 0, 0, 0},
         {"peak 0", time + "\t\t5216\t\t0\t\t12", false, 0, 0, 0},
         {"curr with spaces", time + "\t\t 5216\t\t5480\t\t12", false, 0, 0, 0},

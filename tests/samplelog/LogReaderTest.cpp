@@ -1,8 +1,7 @@
-#include "LogFileReader.h"
-
 #include "AppError.h"
 #include "LineSplitter.h"
 #include "LocaleTime.h"
+#include "LogFileReader.h"
 #include "LogLine.h"
 #include "LogWriter.h"
 #include "MixedLog.h"
@@ -30,7 +29,8 @@ std::vector<std::string> Split(std::string_view text, std::size_t chunk, std::si
             return;
         ASSERT_LT(line.size(), 64u);
         for (std::size_t i = 0; i < 64; ++i)
-            ASSERT_EQ((*tabs >> i) & 1, i < line.size() && line[i] == '\t') << "line " << lines.size() << ", byte " << i;
+            ASSERT_EQ((*tabs >> i) & 1, i < line.size() && line[i] == '\t')
+                << "line " << lines.size() << ", byte " << i;
         if (marked)
             ++*marked;
     };
@@ -199,7 +199,13 @@ TEST(LogParser, HostileContentNeitherCrashesNorHangs) {
     };
     const Case cases[] = {
         {"binary garbage", "h\n-\n" + binary, 0},
-        {"NUL bytes in a field", "h\n-\n" + std::string("23.03.2024 17:05:09\t\t52\0" "16\t\t5480\t\t1\n", 36) + good, 1},
+        {"NUL bytes in a field",
+         "h\n-\n" +
+             std::string("23.03.2024 17:05:09\t\t52\0"
+                         "16\t\t5480\t\t1\n",
+                         36) +
+             good,
+         1},
         {"invalid UTF-8", "h\n-\n\xff\xfe\xc3(\t\t1\t\t1\t\t1\n" + good, 1},
         {"only CRs", std::string(100000, '\r'), 0},
         {"a 30 MB line without a line end", "h\n-\n" + good + longLine, 1},

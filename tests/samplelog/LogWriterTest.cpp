@@ -27,8 +27,7 @@ std::vector<std::string> SplitCrLf(const std::string& text) {
     return testing_support::CrLfLines(text);
 }
 
-template <typename F>
-std::string MessageOf(F&& action) {
+template <typename F> std::string MessageOf(F&& action) {
     try {
         action();
     } catch (const AppError& e) {
@@ -119,7 +118,8 @@ TEST(LogWriter, RenamedLogGoesOnDeletedOrReplacedOneFails) {
         writer.Append(MakeSample(1, 10));
         std::filesystem::rename(dir.File("first.log"), dir.File("renamed.log"));
         writer.Append(MakeSample(2, 20));
-        EXPECT_EQ(SplitCrLf(ReadAll(dir.File("renamed.log"))).size(), 4u) << "both samples under the new name";
+        EXPECT_EQ(SplitCrLf(ReadAll(dir.File("renamed.log"))).size(), 4u)
+            << "both samples under the new name";
     }
     for (const bool replaced : {false, true}) {
         SCOPED_TRACE(replaced ? "replaced by another file" : "deleted");

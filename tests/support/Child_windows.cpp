@@ -1,9 +1,8 @@
 #include "Child.h"
 
-#include <windows.h>
-
 #include <stdexcept>
 #include <string>
+#include <windows.h>
 
 namespace testing_support {
 
@@ -23,8 +22,8 @@ Child::Child(std::size_t touchMiB) {
     startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
     std::string command = std::string("\"") + VEXILO_MEMHOG_PATH + "\" " + std::to_string(touchMiB);
     PROCESS_INFORMATION process{};
-    const bool started = ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                          &startup, &process);
+    const bool started = ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                          nullptr, &startup, &process);
     ::CloseHandle(writeEnd);
     char line[8] = {};
     DWORD read = 0;

@@ -1,10 +1,11 @@
 #include "TempDir.h"
 
-#include <random>
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace testing_support {
@@ -12,7 +13,8 @@ namespace testing_support {
 TempDir::TempDir() {
     std::random_device random;
     for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-        const auto candidate = std::filesystem::temp_directory_path() / ("vexilo-test-" + std::to_string(random()));
+        const auto candidate =
+            std::filesystem::temp_directory_path() / ("vexilo-test-" + std::to_string(random()));
         if (std::filesystem::create_directory(candidate))
             path_ = candidate.string();
     }

@@ -1,9 +1,8 @@
-#include "Main.h"
-
 #include "ChartExport.h"
 #include "ChartTime.h"
 #include "ChartToolbar.h"
 #include "LineSeries.h"
+#include "Main.h"
 #include "PageNavigator.h"
 #include "Paging.h"
 #include "TempDir.h"
@@ -70,17 +69,22 @@ TEST(Charts, SetUpAsDesigned) {
         EXPECT_EQ(e.series->Title(), e.title);
         EXPECT_EQ(e.series->Active(), e.active);
         const auto& held = e.chart->Series();
-        const auto at = std::find_if(held.begin(), held.end(), [&](const auto& s) { return s.get() == e.series; });
+        const auto at =
+            std::find_if(held.begin(), held.end(), [&](const auto& s) { return s.get() == e.series; });
         ASSERT_NE(at, held.end()) << "on its chart";
-        EXPECT_EQ(e.chart->graph(static_cast<int>(at - held.begin()))->scatterStyle().shape(), QCPScatterStyle::ssNone);
+        EXPECT_EQ(e.chart->graph(static_cast<int>(at - held.begin()))->scatterStyle().shape(),
+                  QCPScatterStyle::ssNone);
         if (e.colour.isValid()) {
             EXPECT_EQ(e.series->Colour(), e.colour);
         }
     }
     const std::pair<ChartToolbar::Button, QString> hints[] = {
-        {ChartToolbar::AxisReset, QStringLiteral("Исходное положение")}, {ChartToolbar::Copy, QStringLiteral("Копировать")},
-        {ChartToolbar::Move, QStringLiteral("Движение")},           {ChartToolbar::Depth, QStringLiteral("Глубина")},
-        {ChartToolbar::Print, QStringLiteral("Печатать")},          {ChartToolbar::Rotate, QStringLiteral("Вращение")},
+        {ChartToolbar::AxisReset, QStringLiteral("Исходное положение")},
+        {ChartToolbar::Copy, QStringLiteral("Копировать")},
+        {ChartToolbar::Move, QStringLiteral("Движение")},
+        {ChartToolbar::Depth, QStringLiteral("Глубина")},
+        {ChartToolbar::Print, QStringLiteral("Печатать")},
+        {ChartToolbar::Rotate, QStringLiteral("Вращение")},
         {ChartToolbar::Save, QStringLiteral("Сохранить")},
     };
     for (ChartToolbar* toolbar : {form.tcomm, form.tcomm2}) {
@@ -114,7 +118,8 @@ TEST(Paging, PagesOfFiftyByIndex) {
         std::size_t count, pages;
         std::pair<std::size_t, std::size_t> lastPage;
     };
-    const Case cases[] = {{0, 1, {0, 0}}, {1, 1, {0, 1}}, {50, 1, {0, 50}}, {51, 2, {50, 51}}, {120, 3, {100, 120}}};
+    const Case cases[] = {
+        {0, 1, {0, 0}}, {1, 1, {0, 1}}, {50, 1, {0, 50}}, {51, 2, {50, 51}}, {120, 3, {100, 120}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         Paging paging;
@@ -204,7 +209,8 @@ TEST(Charts, PageButtonsMoveAndLivePointsFollowTheLastPage) {
     EXPECT_EQ(pager->Text(), QStringLiteral("Стр. 2 из 3"));
     AddSamples(form, 40, 120);
     EXPECT_EQ(pager->Text(), QStringLiteral("Стр. 2 из 4")) << "moved back: stays";
-    EXPECT_EQ(form.Chart1->pageNavigator()->Text(), QStringLiteral("Стр. 4 из 4")) << "on the last page: follows";
+    EXPECT_EQ(form.Chart1->pageNavigator()->Text(), QStringLiteral("Стр. 4 из 4"))
+        << "on the last page: follows";
     EXPECT_DOUBLE_EQ(form.Chart1->xAxis->range().lower, Key(150));
     QTest::mouseClick(pager->lastButton(), Qt::LeftButton);
     EXPECT_EQ(pager->Text(), QStringLiteral("Стр. 4 из 4"));
@@ -255,8 +261,9 @@ int DifferentPixels(const QImage& a, const QImage& b) {
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
                         const QColor q = in.pixelColor(x + dx, y + dy);
-                        nearest = std::min(nearest, std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
-                                                        std::abs(p.blue() - q.blue()));
+                        nearest =
+                            std::min(nearest, std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                                                  std::abs(p.blue() - q.blue()));
                     }
                 if (nearest > 96)
                     ++count;
@@ -301,7 +308,8 @@ TEST(Charts, LivePointsThatFitTheAxesCostNoWholeFrameAndLookTheSame) {
         wholeFrames = 0;
         // Where two segments meet, the newer one is drawn over the older one's
         // end: a joint may differ by a pixel, a whole segment may not.
-        EXPECT_LT(DifferentPixels(live, chart->grab().toImage()), 40) << "and look as a whole frame draws them";
+        EXPECT_LT(DifferentPixels(live, chart->grab().toImage()), 40)
+            << "and look as a whole frame draws them";
     }
     add(60, 1); // past the room left: the axes grow, the frame is redrawn
     EXPECT_GT(wholeFrames, 0);
@@ -321,7 +329,8 @@ TEST(Charts, LiveTimeAxisMakesRoomForSixtyStepsAndHalfAMinute) {
             const double before = form.Chart1->xAxis->range().upper;
             for (; i < 1000 && form.Chart1->xAxis->range().upper == before; ++i)
                 form.Series1->AddXY(kDay0 + i * step / 86400.0, 1000);
-            const double ahead = form.Chart1->xAxis->range().upper - ChartKey(kDay0 + (i - 1) * step / 86400.0);
+            const double ahead =
+                form.Chart1->xAxis->range().upper - ChartKey(kDay0 + (i - 1) * step / 86400.0);
             EXPECT_GT(ahead, room - 0.01);
             EXPECT_LT(ahead, room * 1.1);
         }
@@ -429,7 +438,8 @@ TEST(Charts, SaveButtonWritesTheChosenFileOrSaysWhyNot) {
         const bool saved = QFileInfo::exists(QString::fromStdString(path));
         EXPECT_EQ(saved, messages.messages.isEmpty()) << messages.messages.join(u'|').toStdString();
         if (!saved) {
-            EXPECT_EQ(messages.messages, QStringList{QStringLiteral("Cannot create file ") + QString::fromStdString(path)});
+            EXPECT_EQ(messages.messages,
+                      QStringList{QStringLiteral("Cannot create file ") + QString::fromStdString(path)});
         }
     }
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(dir.File("saved.png"))));
@@ -462,7 +472,8 @@ TEST(Charts, TimeLabelsNeverOverlapFromTenSecondsToAWeek) {
             if (centre < axis->axisRect()->left() || centre > axis->axisRect()->right())
                 continue;
             const double half = metrics.boundingRect(QRect(), Qt::AlignCenter, labels[i]).width() / 2.0;
-            EXPECT_LT(previousRight, centre - half) << previous.toStdString() << " | " << labels[i].toStdString();
+            EXPECT_LT(previousRight, centre - half)
+                << previous.toStdString() << " | " << labels[i].toStdString();
             EXPECT_NE(labels[i], previous) << "two ticks with the same label";
             previousRight = centre + half;
             previous = labels[i];

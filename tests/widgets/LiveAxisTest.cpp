@@ -1,9 +1,8 @@
-#include "Main.h"
-
 #include "ChartTime.h"
 #include "Child.h"
 #include "LineSeries.h"
 #include "LogWriter.h"
+#include "Main.h"
 #include "ScopedLocale.h"
 #include "TempDir.h"
 #include "TimeChart.h"
@@ -30,13 +29,14 @@ constexpr int kIntervalMs = 20;
 void When(std::function<bool()> condition, std::function<void()> action) {
     auto* poll = new QTimer;
     poll->setInterval(2);
-    QObject::connect(poll, &QTimer::timeout, [poll, condition = std::move(condition), action = std::move(action)] {
-        if (!condition())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action();
-    });
+    QObject::connect(poll, &QTimer::timeout,
+                     [poll, condition = std::move(condition), action = std::move(action)] {
+                         if (!condition())
+                             return;
+                         poll->stop();
+                         poll->deleteLater();
+                         action();
+                     });
     poll->start();
 }
 
@@ -135,7 +135,8 @@ TEST_F(LiveAxisTest, ARunAfterOlderDataIsSeenRightOfItWithModestRoom) {
         for (TimeChart* chart : {form.Chart1, form.Chart2}) {
             const QCPGraphDataContainer& points = *chart->graph(0)->data();
             ASSERT_GE(points.size(), static_cast<int>(oldCount + 10));
-            const double first = points.at(static_cast<int>(oldCount))->key, last = (points.constEnd() - 1)->key;
+            const double first = points.at(static_cast<int>(oldCount))->key,
+                         last = (points.constEnd() - 1)->key;
             const QCPRange keys = chart->xAxis->range();
             EXPECT_GT(first, oldLast) << "the run is newer than all it follows";
             EXPECT_LE(keys.lower, oldFirst) << "all the data is shown";

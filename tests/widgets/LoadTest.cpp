@@ -1,10 +1,9 @@
-#include "Main.h"
-
 #include "ChartTime.h"
 #include "LineSeries.h"
 #include "LogFileReader.h"
 #include "LogPoints.h"
 #include "LogWriter.h"
+#include "Main.h"
 #include "MixedLog.h"
 #include "ScopedLocale.h"
 #include "TempDir.h"
@@ -137,7 +136,9 @@ TEST_F(LoadTest, ABigLogGivesEveryPointInTimeOrder) {
 TEST(LogPoints, PointsAndRangesAsAppendedInOrderOrNot) {
     // Seconds as date-time numbers: a batch that starts before the points
     // already appended leaves them out of order.
-    auto at = [](int second) { return vexilo::Sample{46000.0 + second / 86400.0, 10 + second, 20, second % 7}; };
+    auto at = [](int second) {
+        return vexilo::Sample{46000.0 + second / 86400.0, 10 + second, 20, second % 7};
+    };
     for (const auto& [next, inOrder] : {std::pair{std::vector{30, 31}, true}, {std::vector{19, 40}, false}}) {
         LogPoints log;
         log.Reserve(10);

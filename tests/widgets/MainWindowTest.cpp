@@ -1,7 +1,6 @@
-#include "Main.h"
-
 #include "AppError.h"
 #include "Child.h"
+#include "Main.h"
 #include "WidgetTestSupport.h"
 
 #include <QDesktopServices>

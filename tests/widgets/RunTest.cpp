@@ -1,9 +1,8 @@
-#include "Main.h"
-
 #include "Child.h"
 #include "LineSeries.h"
 #include "LogLine.h"
 #include "LogWriter.h"
+#include "Main.h"
 #include "ScopedLocale.h"
 #include "TempDir.h"
 #include "WidgetTestSupport.h"
@@ -31,13 +30,14 @@ const QString kStop = QStringLiteral("Стоп");
 void When(std::function<bool()> condition, std::function<void()> action) {
     auto* poll = new QTimer;
     poll->setInterval(2);
-    QObject::connect(poll, &QTimer::timeout, [poll, condition = std::move(condition), action = std::move(action)] {
-        if (!condition())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action();
-    });
+    QObject::connect(poll, &QTimer::timeout,
+                     [poll, condition = std::move(condition), action = std::move(action)] {
+                         if (!condition())
+                             return;
+                         poll->stop();
+                         poll->deleteLater();
+                         action();
+                     });
     poll->start();
 }
 
@@ -51,8 +51,8 @@ protected:
 
     void Choose(long pid) {
         form.UpdatePListButton->click();
-        const int index = form.ProcessesBox->findText(QString::number(pid) + QStringLiteral(" | "),
-                                                      Qt::MatchStartsWith);
+        const int index =
+            form.ProcessesBox->findText(QString::number(pid) + QStringLiteral(" | "), Qt::MatchStartsWith);
         ASSERT_GE(index, 0);
         form.ProcessesBox->setCurrentIndex(index);
     }
@@ -124,7 +124,10 @@ TEST_F(RunTest, StartsThatDoNotRun) {
              std::filesystem::create_directory(d.File("folder.log"));
              return d.File("folder.log");
          },
-         true, [](const std::string& p) -> QString { return QStringLiteral("Cannot create file ") + QString::fromStdString(p); }},
+         true,
+         [](const std::string& p) -> QString {
+             return QStringLiteral("Cannot create file ") + QString::fromStdString(p);
+         }},
     };
     testing_support::Child child;
     QStringList captions; // the button's caption as each message shows
@@ -201,7 +204,8 @@ TEST_F(RunTest, LogLostOrDiskFullEndsTheRunWithTheSystemText) {
                          std::filesystem::create_directory(path);
                  });
             Click();
-            EXPECT_EQ(messages.messages, QStringList{QStringLiteral("Cannot create file ") + QString::fromStdString(path)});
+            EXPECT_EQ(messages.messages,
+                      QStringList{QStringLiteral("Cannot create file ") + QString::fromStdString(path)});
             EXPECT_EQ(form.ActionButton->text(), kStart);
         }
     }
@@ -217,7 +221,8 @@ TEST_F(RunTest, LogLostOrDiskFullEndsTheRunWithTheSystemText) {
     Click(); // ends by itself when the filesystem is full
     const std::vector<std::string> lines = LogLines(path);
     std::system(("umount " + mountPoint).c_str());
-    EXPECT_EQ(messages.messages, QStringList{QStringLiteral("Cannot create file ") + QString::fromStdString(path)});
+    EXPECT_EQ(messages.messages,
+              QStringList{QStringLiteral("Cannot create file ") + QString::fromStdString(path)});
     EXPECT_EQ(form.ActionButton->text(), kStart);
     EXPECT_GT(lines.size(), 50u);
     EXPECT_EQ(lines.size() + 1, 2 + Samples()) << "every line written before the fault is there, whole";

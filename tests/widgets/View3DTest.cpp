@@ -1,11 +1,11 @@
-#include "Main.h"
+#include "View3D.h"
 
 #include "ChartTime.h"
 #include "ChartToolbar.h"
-#include "PageNavigator.h"
 #include "LineSeries.h"
+#include "Main.h"
+#include "PageNavigator.h"
 #include "TimeChart.h"
-#include "View3D.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -16,13 +16,12 @@
 
 #include <windows.h>
 // windows.h first: the tool-help header builds on its types.
-#include <tlhelp32.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <tlhelp32.h>
 
 namespace {
 
