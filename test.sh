@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test. Exits
-# non-zero on any failure.
+# Installs what is missing, builds everything and runs every test: the fast
+# ones first, so a broken build or test fails within minutes, then the slow
+# stages. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 windows=1
@@ -10,8 +11,12 @@ scripts/locales.sh
 preset=${VEXILO_TEST_PRESET:-dev}
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
-# Widget tests set QT_QPA_PLATFORM=offscreen themselves; the real-window
-# tests run the program under xvfb-run.
+# Every test through ctest: plain C++, widgets offscreen (they set
+# QT_QPA_PLATFORM=offscreen themselves), the program in a real window under
+# xvfb-run.
+ctest --preset "$preset" --output-on-failure -j2
+# The format and lint checks (a few minutes).
+scripts/lint.sh "build/$preset"
 # The Windows platform layer, cross-built and tested under Wine.
 [ "$windows" -eq 0 ] || scripts/windows.sh
 # A bounded fuzzing run of the log reader (about a minute).
@@ -20,4 +25,3 @@ scripts/fuzz.sh 20
 scripts/package.sh --check
 # The soak's short variant: 20 s at 10 ms with paging, zoom and page switches.
 python3 bench/soak.py "build/$preset" 20
-ctest --preset "$preset" --output-on-failure -j2

@@ -28,7 +28,7 @@ MessageSink SetMessageSink(MessageSink sink) {
     return std::exchange(CurrentSink(), std::move(sink));
 }
 
-void ShowException(std::exception_ptr error) {
+void ShowException(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {

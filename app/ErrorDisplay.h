@@ -12,7 +12,7 @@ void ShowMessage(const QString& text);
 MessageSink SetMessageSink(MessageSink sink); // returns the previous sink
 
 // Shows the message of whatever escaped a handler or start-up.
-void ShowException(std::exception_ptr error);
+void ShowException(const std::exception_ptr& error);
 
 // Each handler that can fail catches its failure and shows it. This is the
 // last resort for anything that escapes one all the same: it is reported

@@ -7,12 +7,12 @@
 
 int main(int argc, char** argv) {
     VexiloApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Vexilo"));
+    QApplication::setApplicationName(QStringLiteral("Vexilo"));
     try {
         ApplySkin(app);
         TForm1 Form1;
         Form1.show();
-        return app.exec();
+        return QApplication::exec();
     } catch (...) {
         ShowException(std::current_exception());
         return 0;

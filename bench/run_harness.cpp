@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         std::printf("samples=%ld\nmean_period_ms=%.3f\nrss_idle_kib=%ld\nrss_end_kib=%ld\nwhole_frames=%ld\n",
                     samples, period, idleKiB, StatusKiB("VmRSS:"), wholeFrames);
         std::fflush(stdout);
-        app.quit();
+        QApplication::quit();
     });
-    return app.exec();
+    return QApplication::exec();
 }

@@ -45,7 +45,7 @@ void BM_SampleQueryAndLoad(benchmark::State& state) {
 BENCHMARK(BM_SampleQueryAndLoad)->Unit(benchmark::kMicrosecond);
 
 std::string MakeLog(long lines) {
-    const std::string path =
+    std::string path =
         (std::filesystem::temp_directory_path() / ("vexilo-bench-" + std::to_string(lines) + ".log"))
             .string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

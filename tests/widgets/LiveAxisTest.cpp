@@ -56,7 +56,7 @@ protected:
     }
 
     std::string WriteLog(const std::string& name, const std::vector<vexilo::DateTime>& times) {
-        const std::string path = dir.File(name);
+        std::string path = dir.File(name);
         vexilo::LogWriter writer(path);
         for (std::size_t i = 0; i < times.size(); ++i)
             writer.Append({times[i], 1000 + static_cast<std::int64_t>(i), 2000, 10});
@@ -92,9 +92,9 @@ TEST_F(LiveAxisTest, ARunAfterOlderDataIsSeenRightOfItWithModestRoom) {
     const Case cases[] = {
         {"a log 12 days old, continued",
          [&] {
-             std::vector<vexilo::DateTime> times;
+             std::vector<vexilo::DateTime> times(600);
              for (int i = 0; i < 600; ++i)
-                 times.push_back(now - 12 + i * kSecond);
+                 times[i] = now - 12 + i * kSecond;
              return WriteLog("old.log", times);
          }},
         {"an earlier run two minutes before",
@@ -112,11 +112,11 @@ TEST_F(LiveAxisTest, ARunAfterOlderDataIsSeenRightOfItWithModestRoom) {
          }},
         {"a log whose clock went back an hour",
          [&] {
-             std::vector<vexilo::DateTime> times;
+             std::vector<vexilo::DateTime> times(1800 + 600);
              for (int i = 0; i < 1800; ++i) // 30 minutes up to two hours ago...
-                 times.push_back(now - 2.5 / 24 + i * kSecond);
+                 times[i] = now - 2.5 / 24 + i * kSecond;
              for (int i = 0; i < 600; ++i) // ...then an hour back, for ten minutes
-                 times.push_back(now - 3.0 / 24 + i * kSecond);
+                 times[1800 + i] = now - 3.0 / 24 + i * kSecond;
              return WriteLog("clock-back.log", times);
          }},
     };

@@ -28,7 +28,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(locale_.ok()); }
 
     std::string WriteLog(const std::string& name, int samples, double firstDay = 46000.0) {
-        const std::string path = dir.File(name);
+        std::string path = dir.File(name);
         vexilo::LogWriter writer(path);
         for (int i = 0; i < samples; ++i)
             writer.Append({firstDay + i / 86400.0, 1000 + i, 2000 + i, i % 101});
