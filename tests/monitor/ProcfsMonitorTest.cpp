@@ -84,6 +84,40 @@ TEST(ProcStat, CpuTimesFromFirstLine) {
     }
 }
 
+std::string Captured(const std::string& name) {
+    std::string text;
+    EXPECT_TRUE(ReadFile(std::string(VEXILO_TEST_DATA) + "/" + name, text)) << name;
+    return text;
+}
+
+TEST(ProcfsReaders, CapturedInputs) {
+    struct Case {
+        const char* file;
+        bool ok;
+        std::uint64_t rssKiB, hwmKiB;
+    };
+    const Case statuses[] = {
+        {"proc-status-normal.txt", true, 1884, 1884},
+        {"proc-status-kthread.txt", false, 0, 0},
+        {"proc-status-zombie.txt", false, 0, 0}, // its memory is gone; it cannot be watched
+    };
+    for (const Case& c : statuses) {
+        SCOPED_TRACE(c.file);
+        ProcessMemoryCounters counters;
+        ASSERT_EQ(ParseStatusMemory(Captured(c.file), counters), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(counters.workingSetBytes, c.rssKiB << 10);
+            EXPECT_EQ(counters.peakWorkingSetBytes, c.hwmKiB << 10);
+        }
+    }
+    // cpu  367835 0 37715 177597 5969 0 100 1199 0 0
+    CpuTimes times;
+    ASSERT_TRUE(ParseStatCpuTimes(Captured("proc-stat-2cores.txt"), times));
+    EXPECT_EQ(times.idle, 177597u + 5969u);
+    EXPECT_EQ(times.kernel, 37715u + 0u + 100u + 177597u + 5969u);
+    EXPECT_EQ(times.user, 367835u + 0u + 1199u);
+}
+
 TEST(ProcfsReaders, ReadRecordedTree) {
     testing_support::TempDir proc;
     proc.Write("4242/status", kUserStatus);

@@ -240,6 +240,50 @@ TEST(LogFileReader, RoundTripUnderEachLocale) {
     }
 }
 
+TEST(LogFileReader, CapturedLogsReadUnderTheLocaleTheyWereWrittenIn) {
+    const std::string data = VEXILO_TEST_DATA;
+    struct Case {
+        const char *file, *locale;
+        std::size_t samples;
+    };
+    const Case cases[] = {
+        {"log-ru_RU.log", "ru_RU.UTF-8", 100},
+        {"log-en_US.log", "en_US.UTF-8", 100},
+        {"log-C.log", "C.UTF-8", 100},
+        // Under another locale every time fails to read: every line is skipped.
+        {"log-ru_RU.log", "en_US.UTF-8", 0},
+        {"log-en_US.log", "ru_RU.UTF-8", 0},
+        // The line a crash cut gives no sample; the rest are whole.
+        {"log-cut-by-crash.log", "ru_RU.UTF-8", 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << " under " << c.locale);
+        ScopedLocale locale(c.locale);
+        ASSERT_TRUE(locale.ok());
+        const LogColumns columns = ReadLogFile(data + "/" + c.file);
+        ASSERT_EQ(columns.size(), c.samples);
+        if (c.samples > 0) {
+            EXPECT_EQ(columns.curr.front(), 50000);
+            EXPECT_EQ(WholeDays(columns.time.front()), 46000); // 09.12.2025
+        }
+    }
+}
+
+TEST(LogWriter, ContinuesALogACrashCutWithAWholeLine) {
+    ScopedLocale locale("ru_RU.UTF-8");
+    ASSERT_TRUE(locale.ok());
+    TempDir dir;
+    const std::string old = testing_support::ReadAll(std::string(VEXILO_TEST_DATA) + "/log-cut-by-crash.log");
+    const std::string path = dir.Write("cut.log", old);
+    LogWriter(path).Append({46001.5, 7, 8, 9});
+    const std::string now = testing_support::ReadAll(path);
+    EXPECT_EQ(now.substr(0, old.size()), old) << "the old bytes are kept";
+    EXPECT_EQ(now.substr(old.size(), 2), "\r\n") << "the cut line is closed";
+    const LogColumns columns = ReadLogFile(path);
+    ASSERT_EQ(columns.size(), 100u) << "99 whole old lines and the new one";
+    EXPECT_EQ(columns.curr.back(), 7);
+}
+
 TEST(LogFileReader, FailsOnlyWhenTheFileCannotBeRead) {
     TempDir dir;
     EXPECT_THROW(ReadLogFile(dir.File("missing.log")), AppError);
