@@ -10,7 +10,11 @@ that leaves start-up out, and given per 1000 samples. Vexilo's mean period
 comes from its own chart keys. Last, the resident memory of Vexilo after
 100 000 samples against its idle size.
 
-usage: bench/run_cost.py BUILD_DIR [--quick]
+With --display, Vexilo's window is on a real X server (Xvfb, Qt's xcb
+platform) instead of offscreen, and the X server's own CPU time over the same
+window is printed beside it: what a real display adds.
+
+usage: bench/run_cost.py BUILD_DIR [--quick] [--display]
 """
 import os
 import subprocess
@@ -36,10 +40,10 @@ def count_lines(path):
 
 
 class Subject:
-    def __init__(self, name, argv, log=None, interval_ms=None, stdin=None):
+    def __init__(self, name, argv, log=None, interval_ms=None, stdin=None, env=None):
         self.name, self.log, self.interval_ms = name, log, interval_ms
         self.proc = subprocess.Popen(argv, stdin=stdin, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True)
+                                     stderr=subprocess.DEVNULL, text=True, env=env)
 
     def samples(self, elapsed):
         # mprof buffers its output: its count is what its interval allows,
@@ -51,10 +55,29 @@ class Subject:
         return cpu_ns(self.proc.pid), self.samples(elapsed)
 
 
-def measure_interval(build, target, interval, window, tmp):
+class XServer:
+    """An Xvfb of its own, for the real-display mode."""
+
+    def __init__(self):
+        read, write = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten",
+                                      "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as f:
+            self.display = ":" + f.readline().strip()
+
+    def env(self):
+        return dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb")
+
+    def stop(self):
+        self.proc.kill()
+        self.proc.wait()
+
+
+def measure_interval(build, target, interval, window, tmp, xserver=None):
     ours_log, floor_log = os.path.join(tmp, f"ours{interval}.log"), os.path.join(tmp, f"floor{interval}.log")
     ours = Subject("vexilo", [f"{build}/bench/run_harness", str(target), ours_log, str(interval)],
-                   log=ours_log, stdin=subprocess.PIPE)
+                   log=ours_log, stdin=subprocess.PIPE, env=xserver.env() if xserver else None)
     assert ours.proc.stdout.readline().strip() == "started"
     floor = Subject("floor", [f"{build}/bench/sample_floor", str(target), floor_log, str(interval)], log=floor_log)
     peer = Subject("mprof", ["python3-mprof", "run", "--attach", "--interval", str(interval / 1000.0),
@@ -64,9 +87,11 @@ def measure_interval(build, target, interval, window, tmp):
     time.sleep(2.0)  # past every start-up
     start = time.monotonic()
     before = [s.mark() for s in subjects]
+    x_before = cpu_ns(xserver.proc.pid) if xserver else 0
     time.sleep(window)
     elapsed = time.monotonic() - start
     after = [s.mark(elapsed) for s in subjects]
+    x_after = cpu_ns(xserver.proc.pid) if xserver else 0
     ours.proc.stdin.write("stop\n")
     ours.proc.stdin.flush()
     report = dict(line.strip().split("=", 1) for line in ours.proc.stdout if "=" in line)
@@ -78,6 +103,7 @@ def measure_interval(build, target, interval, window, tmp):
     for s, (c0, n0), (c1, n1) in zip(subjects, before, after):
         n = max(n1 - n0, 1)
         per_1000[s.name] = (c1 - c0) / 1e6 / n * 1000.0  # ms of CPU per 1000 samples
+    per_1000["X server"] = (x_after - x_before) / 1e6 / max(after[0][1] - before[0][1], 1) * 1000.0
     frames = f"{report.get('whole_frames', '?')} in {report.get('samples', '?')} samples"
     return per_1000, float(report.get("mean_period_ms", "nan")), frames
 
@@ -94,16 +120,21 @@ def measure_memory(build, target, tmp, samples):
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build/release"
     quick = "--quick" in sys.argv
+    xserver = XServer() if "--display" in sys.argv else None
     windows = {k: v / 4 for k, v in WINDOWS.items()} if quick else WINDOWS
     target = subprocess.Popen(["sleep", "100000"])
     try:
         with tempfile.TemporaryDirectory() as tmp:
-            print(f"{'interval':>9} {'vexilo':>10} {'floor':>10} {'mprof':>10} {'vs floor':>9} {'vs mprof':>9}"
-                  f" {'mean period':>12}")
-            print(f"{'':>9} {'ms CPU per 1000 samples':^32}")
+            if xserver:
+                print(f"real display: Xvfb {xserver.display}, Qt's xcb platform")
+            print(f"{'interval':>9} {'vexilo':>10} {'X server':>10} {'floor':>10} {'mprof':>10} {'vs floor':>9}"
+                  f" {'vs mprof':>9} {'mean period':>12}")
+            print(f"{'':>9} {'ms CPU per 1000 samples':^43}")
             for interval, window in windows.items():
-                cost, period, frames = measure_interval(build, target.pid, interval, window, tmp)
-                print(f"{interval:>7}ms {cost['vexilo']:>10.1f} {cost['floor']:>10.1f} {cost['mprof']:>10.1f}"
+                cost, period, frames = measure_interval(build, target.pid, interval, window, tmp, xserver)
+                x_server = f"{cost['X server']:>10.1f}" if xserver else f"{'-':>10}"
+                print(f"{interval:>7}ms {cost['vexilo']:>10.1f} {x_server} {cost['floor']:>10.1f}"
+                      f" {cost['mprof']:>10.1f}"
                       f" {cost['vexilo'] / cost['floor']:>8.2f}x {cost['vexilo'] / cost['mprof']:>8.2f}x"
                       f" {period:>9.3f} ms ({(period / interval - 1) * 100:+.2f}%)  whole frames: {frames}")
             samples, idle, end = measure_memory(build, target.pid, tmp, 10_000 if quick else MEMORY_SAMPLES)
@@ -111,6 +142,8 @@ def main():
                   f" (+{(end - idle) / 1024:.1f} MiB)")
     finally:
         target.kill()
+        if xserver:
+            xserver.stop()
 
 
 if __name__ == "__main__":

@@ -54,6 +54,9 @@ public:
     // been deleted (or replaced by another file or a folder, which deletes
     // it): the lines would go nowhere anyone could find them.
     void Append(std::string_view bytes);
+    // What was appended reaches the disk, not just the system's cache: a
+    // power cut then loses nothing before it. Fails with "Cannot create file".
+    void Sync();
 
     const std::string& path() const { return path_; }
 

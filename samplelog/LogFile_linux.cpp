@@ -103,6 +103,11 @@ AppendFile::AppendFile(AppendFile&& other) noexcept
     identity_[1] = other.identity_[1];
 }
 
+void AppendFile::Sync() {
+    if (::fdatasync(static_cast<int>(handle_)) != 0)
+        throw CannotCreateFile(path_);
+}
+
 void AppendFile::Append(std::string_view bytes) {
     const int fd = static_cast<int>(handle_);
     // A file deleted while open has no links left; asking the open file

@@ -115,6 +115,11 @@ AppendFile::AppendFile(AppendFile&& other) noexcept
     identity_[1] = other.identity_[1];
 }
 
+void AppendFile::Sync() {
+    if (!::FlushFileBuffers(Handle(handle_)))
+        throw CannotCreateFile(path_);
+}
+
 void AppendFile::Append(std::string_view bytes) {
     // The path must still name the file opened, or the lines go nowhere.
     const HANDLE named =

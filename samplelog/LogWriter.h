@@ -17,6 +17,7 @@ public:
     explicit LogWriter(const std::string& path);
 
     void Append(const Sample& sample); // fails with "Cannot create file"
+    void Sync() { file_.Sync(); }      // the lines appended reach the disk
     const std::string& path() const { return file_.path(); }
 
 private:

@@ -1,0 +1,163 @@
+#include "Record.h"
+
+#include "AppError.h"
+#include "LogWriter.h"
+#include "Platform.h"
+#include "ProcessList.h"
+#include "Sampling.h"
+#include "Summary.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+
+namespace vexilo::recorder {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The process the name names; prints why not and gives none.
+std::optional<std::uint32_t> PidOfName(const std::string& name, int& status) {
+    std::vector<ProcessInfo> found;
+    for (const ProcessInfo& process : ListProcesses())
+        if (process.name == name)
+            found.push_back(process);
+    if (found.size() == 1)
+        return found.front().pid;
+    if (found.empty()) {
+        std::cerr << "vexilo-record: no process is named " << name << "\n";
+        status = kFailed;
+    } else {
+        std::cerr << "vexilo-record: " << found.size() << " processes are named " << name
+                  << "; choose one with -p:\n";
+        for (const ProcessInfo& process : found)
+            std::cerr << FormatProcessEntry(process) << "\n";
+        status = kUsage;
+    }
+    return std::nullopt;
+}
+
+std::string DefaultLogName(std::uint32_t pid) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return "vexilo-" + std::to_string(pid) + "-" + stamp + ".log";
+}
+
+class StatusLine {
+public:
+    explicit StatusLine(bool shown) : shown_(shown) {}
+    // At most four times a second.
+    void Show(const Summary& summary, const ProcessReading& last, Clock::time_point started) {
+        const Clock::time_point now = Clock::now();
+        if (!shown_ || (drawn_ && now - lastDrawn_ < std::chrono::milliseconds(250)))
+            return;
+        drawn_ = true;
+        lastDrawn_ = now;
+        const double elapsed = std::chrono::duration<double>(now - started).count();
+        std::string line = FormatDuration(elapsed) + "  " + std::to_string(summary.samples) + " samples  " +
+                           FormatSize(static_cast<double>(last.curr)) + " (peak " +
+                           FormatSize(static_cast<double>(last.peak)) + ")  CPU " +
+                           std::to_string(last.load) + "%  trend ";
+        const auto trend = summary.trend.Fit();
+        line += trend ? FormatRate(trend->slopePerHour) : std::string("-");
+        std::cerr << "\r" << line << "\x1b[K" << std::flush;
+    }
+    void Clear() {
+        if (drawn_)
+            std::cerr << "\r\x1b[K" << std::flush;
+    }
+
+private:
+    bool shown_;
+    bool drawn_ = false;
+    Clock::time_point lastDrawn_;
+};
+
+} // namespace
+
+int Record(const RecordOptions& options) {
+    int status = 0;
+    std::optional<LogWriter> log;
+    try {
+        // A log that cannot be written is known before a command is started.
+        if (!options.output.empty())
+            log.emplace(options.output);
+    } catch (const AppError& error) {
+        std::cerr << "vexilo-record: " << error.what() << "\n";
+        return kFailed;
+    }
+    Command command;
+    std::uint32_t pid = 0;
+    if (!options.command.empty()) {
+        std::string error;
+        if (!command.Start(options.command, error)) {
+            std::cerr << "vexilo-record: cannot start " << options.command.front() << ": " << error << "\n";
+            return kCannotRun;
+        }
+        pid = command.pid();
+    } else if (options.name) {
+        const auto found = PidOfName(*options.name, status);
+        if (!found)
+            return status;
+        pid = *found;
+    } else {
+        pid = *options.pid;
+    }
+    // The first sample at once: for a command, right after it started.
+    std::optional<ProcessReading> reading = TakeReading(pid);
+    if (!reading && options.command.empty()) {
+        std::cerr << "vexilo-record: process " << pid << " is not there or cannot be read\n";
+        return kFailed;
+    }
+    WatchStopRequests(options.command.empty() ? nullptr : &command);
+    const Clock::time_point started = Clock::now();
+    Summary summary;
+    StatusLine statusLine(!options.quiet && StderrIsTerminal());
+    try {
+        if (!log)
+            log.emplace(DefaultLogName(pid));
+        SamplePacer pacer;
+        Clock::time_point synced = started;
+        while (reading) {
+            pacer.MarkSample();
+            const Sample sample{NowDateTime(), reading->curr, reading->peak, reading->load};
+            log->Append(sample);
+            summary.Add(sample);
+            // On the disk at most a second after it was written.
+            if (Clock::now() - synced >= std::chrono::seconds(1)) {
+                log->Sync();
+                synced = Clock::now();
+            }
+            statusLine.Show(summary, *reading, started);
+            const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
+            if (StopRequested() || (options.durationSeconds > 0 && elapsed >= options.durationSeconds))
+                break;
+            int wait = pacer.WaitMs(options.intervalMs);
+            if (options.durationSeconds > 0)
+                wait = std::min(wait, static_cast<int>((options.durationSeconds - elapsed) * 1000) + 1);
+            Sleep(wait);
+            if (StopRequested() || CommandEnded())
+                break;
+            reading = TakeReading(pid);
+        }
+        log->Sync();
+    } catch (const AppError& error) {
+        statusLine.Clear();
+        std::cerr << "vexilo-record: " << error.what() << "\n";
+        status = kFailed;
+    }
+    statusLine.Clear();
+    if (!options.quiet)
+        std::cerr << FormatSummary(summary);
+    if (!options.command.empty()) {
+        const int commandStatus = command.Wait();
+        return status != 0 ? status : commandStatus;
+    }
+    return status;
+}
+
+} // namespace vexilo::recorder

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vexilo::recorder {
+
+struct RecordOptions {
+    std::optional<std::uint32_t> pid;
+    std::optional<std::string> name;
+    std::vector<std::string> command;
+    int intervalMs = 1000;
+    std::string output;         // empty: vexilo-PID-YYYYmmdd-HHMMSS.log here
+    double durationSeconds = 0; // 0: no limit
+    bool quiet = false;
+};
+
+// Exit statuses.
+constexpr int kFailed = 1;      // the target or the log failed
+constexpr int kUsage = 2;       // a bad option, or a name several processes have
+constexpr int kCannotRun = 127; // the command could not be started
+
+// Records until the process or the command ends, the duration is over or a
+// stop is requested; the exit status.
+int Record(const RecordOptions& options);
+
+} // namespace vexilo::recorder

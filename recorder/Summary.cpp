@@ -1,0 +1,95 @@
+#include "Summary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace vexilo {
+
+void Summary::Add(const Sample& sample) {
+    if (samples == 0) {
+        firstTime = sample.time;
+        firstCurr = minCurr = maxCurr = sample.curr;
+    }
+    ++samples;
+    lastTime = sample.time;
+    lastCurr = sample.curr;
+    minCurr = std::min(minCurr, sample.curr);
+    maxCurr = std::max(maxCurr, sample.curr);
+    peak = std::max(peak, sample.peak);
+    loadSum += static_cast<double>(sample.load);
+    maxLoad = std::max(maxLoad, sample.load);
+    trend.Add(sample.time, static_cast<double>(sample.curr));
+}
+
+namespace {
+std::string Printf(const char* format, double value, const char* unit) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value, unit);
+    return text;
+}
+
+// The unit that keeps the number between 1 and 1024, and its digits.
+std::string Scaled(double kib, const char* format3, const char* format2) {
+    const char* units[] = {"KiB", "MiB", "GiB", "TiB"};
+    int unit = 0;
+    double value = std::abs(kib);
+    while (value >= 1024 && unit < 3) {
+        value /= 1024;
+        ++unit;
+    }
+    if (unit == 0)
+        return Printf("%.0f %s", value, units[0]);
+    return Printf(value < 100 ? format3 : format2, value, units[unit]);
+}
+} // namespace
+
+std::string FormatSize(double kib) {
+    return (kib < 0 ? "-" : "") + Scaled(kib, "%.1f %s", "%.0f %s");
+}
+
+std::string FormatRate(double kibPerHour) {
+    return (kibPerHour < 0 ? "-" : "+") + Scaled(kibPerHour, "%.1f %s", "%.0f %s") + "/h";
+}
+
+std::string FormatDuration(double seconds) {
+    char text[64];
+    const auto whole = static_cast<long long>(seconds);
+    if (seconds < 60)
+        std::snprintf(text, sizeof text, "%.1fs", seconds);
+    else if (whole < 3600)
+        std::snprintf(text, sizeof text, "%lldm %02llds", whole / 60, whole % 60);
+    else
+        std::snprintf(text, sizeof text, "%lldh %02lldm %02llds", whole / 3600, whole / 60 % 60, whole % 60);
+    return text;
+}
+
+std::string FormatTrend(const Trend& trend) {
+    const auto line = trend.Fit();
+    if (!line)
+        return trend.count() < 2 ? "none (fewer than two samples)" : "none (all samples at one time)";
+    char fit[32];
+    std::snprintf(fit, sizeof fit, "%.2f", line->r2);
+    return FormatRate(line->slopePerHour) + " (R² " + fit + " over " +
+           FormatDuration(line->spanHours * 3600) + ")";
+}
+
+std::string FormatSummary(const Summary& s) {
+    std::string text = "samples: " + std::to_string(s.samples);
+    if (s.samples == 0)
+        return text + "\n";
+    text += " over " + FormatDuration(s.SpanSeconds()) + "\n";
+    text += "memory: first " + FormatSize(static_cast<double>(s.firstCurr)) + ", last " +
+            FormatSize(static_cast<double>(s.lastCurr)) + ", min " +
+            FormatSize(static_cast<double>(s.minCurr)) + ", max " +
+            FormatSize(static_cast<double>(s.maxCurr)) + "; kernel's peak " +
+            FormatSize(static_cast<double>(s.peak)) + "\n";
+    char cpu[64];
+    std::snprintf(cpu, sizeof cpu, "CPU load: mean %.1f%%, highest %lld%%\n",
+                  s.loadSum / static_cast<double>(s.samples), static_cast<long long>(s.maxLoad));
+    text += cpu;
+    text += "memory trend: " + FormatTrend(s.trend) + "\n";
+    return text;
+}
+
+} // namespace vexilo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "LogFormat.h"
+#include "Trend.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vexilo {
+
+// What a run or a log holds, gathered sample by sample.
+struct Summary {
+    std::size_t samples = 0;
+    DateTime firstTime = 0, lastTime = 0;
+    std::int64_t firstCurr = 0, lastCurr = 0, minCurr = 0, maxCurr = 0;
+    std::int64_t peak = 0; // the kernel's peak: the highest peak logged
+    double loadSum = 0;
+    std::int64_t maxLoad = 0;
+    Trend trend; // of current memory
+
+    void Add(const Sample& sample);
+    double SpanSeconds() const { return (lastTime - firstTime) * 86400; }
+};
+
+// Sizes in KiB as people read them: "812 KiB", "12.3 MiB", "1.50 GiB".
+std::string FormatSize(double kib);
+// A memory trend: "+1.2 MiB/h", "-300 KiB/h", "+0 KiB/h".
+std::string FormatRate(double kibPerHour);
+// "1h 02m 03s", "2m 05s", "7.5s".
+std::string FormatDuration(double seconds);
+// The trend with its fit: "+1.2 MiB/h (R² 0.97 over 1h 02m 03s)", or why
+// there is none.
+std::string FormatTrend(const Trend& trend);
+// Several lines, each ending in a line feed.
+std::string FormatSummary(const Summary& summary);
+
+} // namespace vexilo

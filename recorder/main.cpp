@@ -1,0 +1,73 @@
+// vexilo-record: records a process's memory and the machine's CPU load into
+// the same log the Vexilo window writes and reads, without a window.
+#include "Record.h"
+
+#include <CLI/CLI.hpp>
+#include <clocale>
+#include <iostream>
+
+namespace {
+
+int Main(int argc, char** argv) {
+    using vexilo::recorder::RecordOptions;
+    RecordOptions options;
+    CLI::App app{"Records the resident memory of one process, and the machine's CPU load, into a Vexilo "
+                 "log: the same tab-separated log the Vexilo window writes, and charts when it is named in "
+                 "its file field.\n\n"
+                 "  vexilo-record [OPTIONS] -p PID\n"
+                 "  vexilo-record [OPTIONS] -n NAME\n"
+                 "  vexilo-record [OPTIONS] -- COMMAND [ARG...]",
+                 "vexilo-record"};
+    app.set_version_flag("--version", VEXILO_VERSION);
+    std::uint32_t pid = 0;
+    std::string name;
+    auto* pidOption =
+        app.add_option("-p,--pid", pid, "Watch the running process PID")->check(CLI::PositiveNumber);
+    auto* nameOption = app.add_option("-n,--name", name,
+                                      "Watch the process of that name; when several have it, list them and "
+                                      "exit with status 2");
+    pidOption->excludes(nameOption);
+    app.add_option("-i,--interval", options.intervalMs, "Milliseconds between samples, 10 to 100000")
+        ->check(CLI::Range(10, 100000))
+        ->capture_default_str();
+    app.add_option("-o,--output", options.output,
+                   "The log; an existing log is continued after its last line (default: "
+                   "vexilo-PID-YYYYmmdd-HHMMSS.log here)");
+    app.add_option("-d,--duration", options.durationSeconds, "Stop after this many seconds")
+        ->check(CLI::PositiveNumber);
+    app.add_flag("-q,--quiet", options.quiet, "No status line and no summary; errors only");
+    app.footer("With -- COMMAND, the command is started with the recorder's standard streams, sampled from "
+               "its start to its end, and its exit status is the recorder's (128+N after signal N). Ctrl-C, "
+               "a termination request or a hang-up ends the recording on a whole line.\n\n"
+               "Exit status: 0 done; 1 the process is not there or cannot be read, or the log cannot be "
+               "written; 2 a bad option, or a name several processes have; 127 the command cannot be "
+               "started; otherwise the command's own.");
+    app.prefix_command(); // all after the options, and after --, is the command
+    try {
+        app.parse(argc, argv);
+        options.command = app.remaining();
+        if (!options.command.empty() && options.command.front() == "--")
+            options.command.erase(options.command.begin());
+        const int targets = (pidOption->count() > 0) + (nameOption->count() > 0) + !options.command.empty();
+        if (targets != 1)
+            throw CLI::ValidationError("Name exactly one of -p PID, -n NAME or -- COMMAND");
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0)
+            return app.exit(error); // --help, --version
+        std::cerr << "vexilo-record: " << error.what() << "\n" << app.help();
+        return vexilo::recorder::kUsage;
+    }
+    if (pidOption->count() > 0)
+        options.pid = pid;
+    if (nameOption->count() > 0)
+        options.name = name;
+    return vexilo::recorder::Record(options);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");      // the log's date and time in the user's form...
+    std::setlocale(LC_NUMERIC, "C"); // ...and the recorder's own figures in its own
+    return Main(argc, argv);
+}
