@@ -45,11 +45,13 @@ std::string Scaled(double kib, const char* format3, const char* format2) {
 } // namespace
 
 std::string FormatSize(double kib) {
-    return (kib < 0 ? "-" : "") + Scaled(kib, "%.1f %s", "%.0f %s");
+    std::string text = kib < 0 ? "-" : "";
+    return text.append(Scaled(kib, "%.1f %s", "%.0f %s"));
 }
 
 std::string FormatRate(double kibPerHour) {
-    return (kibPerHour < 0 ? "-" : "+") + Scaled(kibPerHour, "%.1f %s", "%.0f %s") + "/h";
+    std::string text = kibPerHour < 0 ? "-" : "+";
+    return text.append(Scaled(kibPerHour, "%.1f %s", "%.0f %s")).append("/h");
 }
 
 std::string FormatDuration(double seconds) {

@@ -1,21 +1,36 @@
 #!/usr/bin/env bash
-# Builds the Debian package; with --check also installs it on this machine
-# and starts the installed program in a real window under xvfb-run.
+# Builds the two Debian packages, vexilo (the window) and vexilo-record (the
+# recorder alone); with --check also installs both on this machine, starts
+# the installed window in a real window under xvfb-run and records a short
+# command with the installed recorder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXILO_BUILD_TESTS=OFF \
   -DVEXILO_BUILD_BENCH=OFF >/dev/null
-cmake --build build/package --target vexilo
+cmake --build build/package --target vexilo vexilo-record vexilo-record-man
+rm -f build/package/*.deb
 (cd build/package && cpack -G DEB >/dev/null)
-deb=$(ls build/package/vexilo_*.deb)
-echo "package: $deb"
-dpkg-deb --contents "$deb" | awk '{print "  " $6}'
+window=$(ls build/package/vexilo_*.deb)
+recorder=$(ls build/package/vexilo-record_*.deb)
+for deb in "$window" "$recorder"; do
+  echo "package: $deb (depends: $(dpkg-deb -f "$deb" Depends))"
+  dpkg-deb --contents "$deb" | awk '{print "  " $6}'
+done
+if dpkg-deb -f "$recorder" Depends | grep -qi qt; then
+  echo "package: vexilo-record must not pull in Qt" >&2
+  exit 1
+fi
 if [ "${1:-}" = "--check" ]; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall "./$deb" >/dev/null
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall "./$window" "./$recorder" >/dev/null
   for f in /usr/bin/vexilo /usr/share/applications/vexilo.desktop \
-           /usr/share/icons/hicolor/scalable/apps/vexilo.svg /usr/share/doc/vexilo/copyright; do
+           /usr/share/icons/hicolor/scalable/apps/vexilo.svg /usr/share/doc/vexilo/copyright \
+           /usr/bin/vexilo-record /usr/share/man/man1/vexilo-record.1 /usr/share/doc/vexilo-record/copyright; do
     [ -f "$f" ] || { echo "package: $f not installed" >&2; exit 1; }
   done
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" tests/realwindow/smoke.sh /usr/bin/vexilo
-  echo "package: installed and started"
+  log=$(mktemp -d)/check.log
+  /usr/bin/vexilo-record -q -i 50 -o "$log" -- sleep 0.5
+  [ "$(grep -c $'\r$' "$log")" -ge 3 ] || { echo "package: the recorder logged nothing" >&2; exit 1; }
+  man -l /usr/share/man/man1/vexilo-record.1 >/dev/null
+  echo "package: both installed and started"
 fi
