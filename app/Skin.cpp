@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStyleHints>
 
 void ApplySkin(QApplication& app) {
     // One look on every desktop; the sheet below only recolours it.
@@ -9,4 +10,8 @@ void ApplySkin(QApplication& app) {
     QFile sheet(QStringLiteral(":/skin/vexilo.qss"));
     if (sheet.open(QIODevice::ReadOnly | QIODevice::Text))
         app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    // A caret that does not blink: a blinking one repaints the window twice a
+    // second, idle or not, and on a real display that costs more CPU than a
+    // sample a second does.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
 }

@@ -3,7 +3,8 @@
 file: `wc -l` (the floor: reading the file at all) and pandas.read_csv with
 its dates parsed (python3-pandas from Debian). Prints seconds (best of
 three), the ratios, and the memory the load adds per line; also the same read
-and parse with no chart points kept, so the points' own cost shows.
+and parse with no chart points kept, so the points' own cost shows, and the
+time of `vexilo-record report` on the same log.
 
 usage: bench/load_compare.py BUILD_DIR [LINES ...]   (default 1000000 3000000)
 """
@@ -76,6 +77,10 @@ def main():
             print(f"{lines} lines ({size_mb:.0f} MB): vexilo {ours:.3f} s (parse {report['parse_seconds']} s),"
                   f" wc -l {wc:.3f} s, pandas {pandas:.3f} s")
             print(f"  parse alone, no chart points kept: {parse_only:.3f} s, {parse_only / wc:.1f}x wc -l")
+            recorder = f"{build}/recorder/vexilo-record"
+            if os.path.exists(recorder):
+                report, _ = best_of(3, [recorder, "report", path])
+                print(f"  vexilo-record report (the memory trend of the whole log): {report:.3f} s")
             print(f"  vs wc -l: {ours / wc:.1f}x the floor; vs pandas: {pandas / ours:.1f}x faster;"
                   f" memory added at peak {report['peak_added_bytes_per_line']} bytes/line,"
                   f" held after {report['held_bytes_per_line']} bytes/line")

@@ -17,6 +17,7 @@ window is printed beside it: what a real display adds.
 usage: bench/run_cost.py BUILD_DIR [--quick] [--display]
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -31,6 +32,11 @@ def cpu_ns(pid):
         return int(f.read().split()[0])
 
 
+def status_kib(pid, key):
+    with open(f"/proc/{pid}/status") as f:
+        return next(int(line.split()[1]) for line in f if line.startswith(key))
+
+
 def count_lines(path):
     try:
         with open(path, "rb") as f:
@@ -40,10 +46,10 @@ def count_lines(path):
 
 
 class Subject:
-    def __init__(self, name, argv, log=None, interval_ms=None, stdin=None, env=None):
+    def __init__(self, name, argv, log=None, interval_ms=None, stdin=None, env=None, stderr=subprocess.DEVNULL):
         self.name, self.log, self.interval_ms = name, log, interval_ms
         self.proc = subprocess.Popen(argv, stdin=stdin, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True, env=env)
+                                     stderr=stderr, text=True, env=env)
 
     def samples(self, elapsed):
         # mprof buffers its output: its count is what its interval allows,
@@ -80,10 +86,16 @@ def measure_interval(build, target, interval, window, tmp, xserver=None):
                    log=ours_log, stdin=subprocess.PIPE, env=xserver.env() if xserver else None)
     assert ours.proc.stdout.readline().strip() == "started"
     floor = Subject("floor", [f"{build}/bench/sample_floor", str(target), floor_log, str(interval)], log=floor_log)
+    recorder_log = os.path.join(tmp, f"recorder{interval}.log")
+    recorder_path = f"{build}/recorder/vexilo-record"
+    # An older build has no recorder: a sleeping stand-in keeps the table's shape.
+    recorder_argv = ([recorder_path, "-i", str(interval), "-o", recorder_log, "-p", str(target)]
+                     if os.path.exists(recorder_path) else ["sleep", "1000"])
+    recorder = Subject("recorder", recorder_argv, log=recorder_log, stderr=subprocess.PIPE)
     peer = Subject("mprof", ["python3-mprof", "run", "--attach", "--interval", str(interval / 1000.0),
                              "--timeout", "100000", "-o", os.path.join(tmp, f"mprof{interval}.dat"), str(target)],
                    interval_ms=interval)
-    subjects = [ours, floor, peer]
+    subjects = [ours, recorder, floor, peer]
     time.sleep(2.0)  # past every start-up
     start = time.monotonic()
     before = [s.mark() for s in subjects]
@@ -92,10 +104,13 @@ def measure_interval(build, target, interval, window, tmp, xserver=None):
     elapsed = time.monotonic() - start
     after = [s.mark(elapsed) for s in subjects]
     x_after = cpu_ns(xserver.proc.pid) if xserver else 0
+    recorder_kib = status_kib(recorder.proc.pid, "VmRSS:")
     ours.proc.stdin.write("stop\n")
     ours.proc.stdin.flush()
     report = dict(line.strip().split("=", 1) for line in ours.proc.stdout if "=" in line)
     ours.proc.wait(timeout=30)
+    recorder.proc.terminate()  # it ends on a whole line and prints its summary
+    summary = recorder.proc.communicate(timeout=30)[1]
     for s in (floor, peer):
         s.proc.kill()
         s.proc.wait()
@@ -105,7 +120,9 @@ def measure_interval(build, target, interval, window, tmp, xserver=None):
         per_1000[s.name] = (c1 - c0) / 1e6 / n * 1000.0  # ms of CPU per 1000 samples
     per_1000["X server"] = (x_after - x_before) / 1e6 / max(after[0][1] - before[0][1], 1) * 1000.0
     frames = f"{report.get('whole_frames', '?')} in {report.get('samples', '?')} samples"
-    return per_1000, float(report.get("mean_period_ms", "nan")), frames
+    found = re.search(r"one every ([0-9.]+) ms", summary)
+    recorder_period = float(found.group(1)) if found else float("nan")
+    return per_1000, float(report.get("mean_period_ms", "nan")), frames, recorder_period, recorder_kib
 
 
 def measure_memory(build, target, tmp, samples):
@@ -130,13 +147,22 @@ def main():
             print(f"{'interval':>9} {'vexilo':>10} {'X server':>10} {'floor':>10} {'mprof':>10} {'vs floor':>9}"
                   f" {'vs mprof':>9} {'mean period':>12}")
             print(f"{'':>9} {'ms CPU per 1000 samples':^43}")
+            recorder_rows = []
             for interval, window in windows.items():
-                cost, period, frames = measure_interval(build, target.pid, interval, window, tmp, xserver)
+                cost, period, frames, recorder_period, recorder_kib = measure_interval(
+                    build, target.pid, interval, window, tmp, xserver)
+                recorder_rows.append((interval, cost, recorder_period, recorder_kib))
                 x_server = f"{cost['X server']:>10.1f}" if xserver else f"{'-':>10}"
                 print(f"{interval:>7}ms {cost['vexilo']:>10.1f} {x_server} {cost['floor']:>10.1f}"
                       f" {cost['mprof']:>10.1f}"
                       f" {cost['vexilo'] / cost['floor']:>8.2f}x {cost['vexilo'] / cost['mprof']:>8.2f}x"
                       f" {period:>9.3f} ms ({(period / interval - 1) * 100:+.2f}%)  whole frames: {frames}")
+            print("vexilo-record (the recorder alone), the same windows:")
+            for interval, cost, recorder_period, recorder_kib in recorder_rows:
+                print(f"{interval:>7}ms {cost['recorder']:>10.1f} ms CPU per 1000 samples,"
+                      f" {cost['recorder'] / cost['floor']:.2f}x the floor, {cost['recorder'] / cost['mprof']:.2f}x mprof;"
+                      f" mean period {recorder_period:.2f} ms ({(recorder_period / interval - 1) * 100:+.2f}%);"
+                      f" resident {recorder_kib / 1024:.1f} MiB")
             samples, idle, end = measure_memory(build, target.pid, tmp, 10_000 if quick else MEMORY_SAMPLES)
             print(f"resident memory: idle {idle / 1024:.1f} MiB, after {samples} samples {end / 1024:.1f} MiB"
                   f" (+{(end - idle) / 1024:.1f} MiB)")

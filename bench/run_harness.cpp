@@ -9,6 +9,7 @@
 #include "LineSeries.h"
 #include "Main.h"
 #include "ProcStatus.h"
+#include "Skin.h"
 #include "TimeChart.h"
 
 #include <QSocketNotifier>
@@ -28,12 +29,16 @@ int main(int argc, char** argv) {
     VexiloApplication app(argc, argv);
     SetMessageSink([](const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); });
     TForm1 form;
+    ApplySkin(app);
     form.show();
     const int interval = std::atoi(argv[3]);
     const long wanted = argc > 4 ? std::atol(argv[4]) : -1;
     form.Spin1->setMinimum(0); // 0: as fast as the cycle goes, for the memory figure only
     form.Spin1->setValue(interval);
     form.fne->setText(QString::fromLocal8Bit(argv[2]));
+    // The caret stays in the file field, as after typing the log's name.
+    form.activateWindow();
+    form.fne->setFocus();
     const int index = form.ProcessesBox->findText(QString::fromLatin1(argv[1]) + QStringLiteral(" | "),
                                                   Qt::MatchStartsWith);
     if (index < 0) {

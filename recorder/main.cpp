@@ -1,6 +1,8 @@
 // vexilo-record: records a process's memory and the machine's CPU load into
 // the same log the Vexilo window writes and reads, without a window.
 #include "Record.h"
+#include "Report.h"
+#include "Units.h"
 
 #include <CLI/CLI.hpp>
 #include <clocale>
@@ -36,12 +38,15 @@ int Main(int argc, char** argv) {
     app.add_option("-d,--duration", options.durationSeconds, "Stop after this many seconds")
         ->check(CLI::PositiveNumber);
     app.add_flag("-q,--quiet", options.quiet, "No status line and no summary; errors only");
-    app.footer("With -- COMMAND, the command is started with the recorder's standard streams, sampled from "
-               "its start to its end, and its exit status is the recorder's (128+N after signal N). Ctrl-C, "
-               "a termination request or a hang-up ends the recording on a whole line.\n\n"
-               "Exit status: 0 done; 1 the process is not there or cannot be read, or the log cannot be "
-               "written; 2 a bad option, or a name several processes have; 127 the command cannot be "
-               "started; otherwise the command's own.");
+    app.footer(
+        "With -- COMMAND, the command is started with the recorder's standard streams, sampled from "
+        "its start to its end, and its exit status is the recorder's (128+N after signal N). Ctrl-C, "
+        "a termination request or a hang-up ends the recording on a whole line.\n\n"
+        "Exit status: 0 done; 1 the process is not there or cannot be read, or the log cannot be "
+        "written; 2 a bad option, or a name several processes have; 127 the command cannot be "
+        "started; otherwise the command's own.\n\n"
+        "vexilo-record report [--skip DURATION] [--until DURATION] [--max-growth RATE] [--json] LOG...\n"
+        "reports on logs: see vexilo-record report --help.");
     app.prefix_command(); // all after the options, and after --, is the command
     try {
         app.parse(argc, argv);
@@ -64,10 +69,60 @@ int Main(int argc, char** argv) {
     return vexilo::recorder::Record(options);
 }
 
+// vexilo-record report [options] LOG...
+int ReportMain(int argc, char** argv) {
+    using vexilo::recorder::ReportOptions;
+    ReportOptions options;
+    CLI::App app{"Reports each log's samples, memory, CPU load and memory trend (a least-squares line of "
+                 "current memory against time), over the whole log or a stretch of it. Any Vexilo log "
+                 "will do, the window's or the recorder's; it is read under the current locale, as the "
+                 "window reads it.",
+                 "vexilo-record report"};
+    std::string skip, until, maxGrowth;
+    app.add_option("logs", options.logs, "The logs")->required();
+    app.add_option("--skip", skip,
+                   "Leave out the samples before this time from the log's first sample "
+                   "(90s, 10m, 2h): the warm-up");
+    app.add_option("--until", until, "Leave out the samples after this time from the log's first sample");
+    app.add_option("--max-growth", maxGrowth,
+                   "Exit with status 3 when a log's memory grows faster than RATE (5MiB/h, 512KiB/h) on a "
+                   "straight line that fits: one that explains at least half the spread of the values "
+                   "(R² of 0.5 or more)");
+    app.add_flag("--json", options.json, "One JSON object a line, one per log, with the same figures");
+    app.footer("Exit status: 0 done; 1 a log cannot be read or has no samples in the stretch; 2 a bad "
+               "option, duration or rate; 3 a log grows faster than --max-growth.");
+    try {
+        app.parse(argc, argv);
+        const auto duration = [](const std::string& text, const char* option) {
+            const auto seconds = vexilo::ParseDuration(text);
+            if (!seconds)
+                throw CLI::ValidationError(option, "not a duration: " + text);
+            return *seconds;
+        };
+        if (!skip.empty())
+            options.skipSeconds = duration(skip, "--skip");
+        if (!until.empty())
+            options.untilSeconds = duration(until, "--until");
+        if (!maxGrowth.empty()) {
+            options.maxGrowthPerHour = vexilo::ParseRate(maxGrowth);
+            if (!options.maxGrowthPerHour)
+                throw CLI::ValidationError("--max-growth", "not a rate: " + maxGrowth);
+        }
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0)
+            return app.exit(error);
+        std::cerr << "vexilo-record report: " << error.what() << "\n" << app.help();
+        return vexilo::recorder::kUsage;
+    }
+    return vexilo::recorder::Report(options);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");      // the log's date and time in the user's form...
     std::setlocale(LC_NUMERIC, "C"); // ...and the recorder's own figures in its own
+    if (argc > 1 && std::string_view(argv[1]) == "report")
+        return ReportMain(argc - 1, argv + 1);
     return Main(argc, argv);
 }

@@ -19,7 +19,8 @@ public:
     // Reads and parses about one step's worth; false once the whole file is
     // in. Fails with "Cannot open file" when the file cannot be read.
     bool Step();
-    double Progress() const; // 0..1; 1 once Step has returned false
+    double Progress() const;                                // 0..1; 1 once Step has returned false
+    std::uint64_t lines() const { return parser_.lines(); } // read so far, the header's two too
 
 private:
     InputFile file_;

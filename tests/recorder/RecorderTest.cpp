@@ -1,11 +1,13 @@
 // The recorder as a user runs it: the program itself, its exit status, its
 // log and what it says on stderr.
 #include "LogFileReader.h"
+#include "LogWriter.h"
 #include "ScopedLocale.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -57,7 +59,10 @@ Result Wait(pid_t pid, const std::string& errFile) {
 
 class RecorderTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(locale_.ok()); }
+    void SetUp() override {
+        ASSERT_TRUE(locale_.ok());
+        ::setenv("LC_ALL", "ru_RU.UTF-8", 1); // the recorder's locale: the one this test reads in
+    }
     Result Run(const std::vector<std::string>& args) {
         const std::string err = dir.File("stderr.txt");
         return Wait(Start(args, err), err);
@@ -103,7 +108,7 @@ TEST_F(RecorderTest, TargetsThatCannotBeRecorded) {
     const Case cases[] = {
         {{"-p", "4194304"}, 1, "process 4194304 is not there or cannot be read"}, // above pid_max
         {{"-n", "no-such-process-name"}, 1, "no process is named no-such-process-name"},
-        {{"--", "/no/such/command"}, 127, "cannot start /no/such/command: No such file or directory"},
+        {{"--", "/no/such/command"}, 127, "cannot start /no/such/command: "}, // and the system's text
         {{"-o", "/proc/no-such/x.log", "--", "true"}, 1, "Cannot create file /proc/no-such/x.log"},
     };
     for (const Case& c : cases) {
@@ -209,6 +214,95 @@ TEST_F(RecorderTest, AFullDiskEndsTheRunKeepingEveryLineWritten) {
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("vexilo-record: Cannot create file " + log), std::string::npos) << result.err;
     EXPECT_GT(lines.size(), 50u) << "the lines that fitted are whole";
+}
+
+} // namespace
+
+namespace {
+
+// A log of a run an hour long, one sample a minute: memory as value(minute).
+std::string WriteLog(const TempDir& dir, const std::string& name, double (*value)(int)) {
+    const std::string path = dir.File(name);
+    std::filesystem::remove(path);
+    vexilo::LogWriter log(path);
+    for (int minute = 0; minute <= 60; ++minute) {
+        const auto kib = static_cast<std::int64_t>(value(minute));
+        log.Append({46000.25 + minute / 1440.0, kib, kib + 100, minute % 50});
+    }
+    return path;
+}
+
+double Steep(int minute) { // 10 MiB an hour
+    return 50000 + 10240.0 * minute / 60;
+}
+double Flat(int) {
+    return 50000;
+}
+double Noisy(int minute) { // no trend: a sawtooth of ±5 MiB
+    return 50000 + (minute % 2 == 0 ? 5120 : -5120);
+}
+double WarmUpThenFlat(int minute) { // 50 MiB in the first ten minutes, then flat
+    return minute < 10 ? 50000 + 5120.0 * minute : 50000 + 51200;
+}
+
+TEST_F(RecorderTest, ReportGatesOnGrowthOverAStretch) {
+    struct Case {
+        const char* label;
+        double (*value)(int);
+        std::vector<std::string> options;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"steep", Steep, {"--max-growth", "5MiB/h"}, 3, "+10.0 MiB/h"},
+        {"steep, a higher limit", Steep, {"--max-growth", "20MiB/h"}, 0, "within the limit of +20.0 MiB/h"},
+        {"flat", Flat, {"--max-growth", "5MiB/h"}, 0, "+0 KiB/h"},
+        {"noisy", Noisy, {"--max-growth", "1KiB/h"}, 0, "no straight line fits"},
+        // The warm-up's jump, then flat: no line fits the whole, so the gate holds nothing against it.
+        {"warm-up counted", WarmUpThenFlat, {"--max-growth", "5MiB/h"}, 0, "+23.6 MiB/h (R² 0.35"},
+        {"warm-up skipped", WarmUpThenFlat, {"--skip", "10m", "--max-growth", "5MiB/h"}, 0, "+0 KiB/h"},
+        {"only the warm-up", WarmUpThenFlat, {"--until", "9m"}, 0, "+300 MiB/h (R² 1.00 over 9m 00s)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string log = WriteLog(dir, "report.log", c.value);
+        std::vector<std::string> args = {"report"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(log);
+        const std::string out = dir.File("out.txt");
+        const std::string command = std::string(VEXILO_RECORD_PATH) + " " + [&] {
+            std::string joined;
+            for (const std::string& arg : args)
+                joined += "'" + arg + "' ";
+            return joined;
+        }() + "> " + out;
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        const std::string text = ReadAll(out);
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_NE(text.find("61 samples read, 0 lines skipped"), std::string::npos) << text;
+    }
+}
+
+TEST_F(RecorderTest, ReportCountsWhatItSkipsAndSpeaksJson) {
+    const std::string steep = WriteLog(dir, "steep.log", Steep);
+    // A log written under another locale: every line skipped, and said so.
+    const std::string other = dir.Write("en.log", "time\r\n---\r\n12/09/2025 06:00:00 AM\t\t5\t\t5\t\t1\r\n");
+    const std::string out = dir.File("out.json"), err = dir.File("err.txt");
+    const int status = std::system((std::string(VEXILO_RECORD_PATH) + " report --json " + steep + " " +
+                                    other + " " + dir.File("missing.log") + " > " + out + " 2> " + err)
+                                       .c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "a log that cannot be read, or has no samples";
+    const std::string json = ReadAll(out), errors = ReadAll(err);
+    EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 1) << json;
+    EXPECT_NE(json.find("\"samples_read\": 61, \"lines_skipped\": 0, \"samples\": 61"), std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"trend\": {\"kib_per_hour\": 10240"), std::string::npos) << json;
+    EXPECT_NE(errors.find("en.log: no samples"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Cannot open file " + dir.File("missing.log")), std::string::npos) << errors;
+    const Result bad = Run({"report", "--skip", "soon", steep});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("not a duration: soon"), std::string::npos) << bad.err;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Trend.h"
 
 #include "Summary.h"
+#include "Units.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,28 @@ TEST(Summary, ReadableUnits) {
     EXPECT_EQ(vexilo::FormatDuration(7.5), "7.5s");
     EXPECT_EQ(vexilo::FormatDuration(125), "2m 05s");
     EXPECT_EQ(vexilo::FormatDuration(3723), "1h 02m 03s");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Units, DurationsAndRates) {
+    const std::pair<const char*, std::optional<double>> durations[] = {
+        {"90s", 90},         {"10m", 600},   {"2h", 7200},       {"1d", 86400},         {"45", 45},
+        {"2.5m", 150},       {"0", 0},       {"", std::nullopt}, {"-5s", std::nullopt}, {"5x", std::nullopt},
+        {"m", std::nullopt}, {"5 h", 18000},
+    };
+    for (const auto& [text, seconds] : durations)
+        EXPECT_EQ(vexilo::ParseDuration(text), seconds) << text;
+    const std::pair<const char*, std::optional<double>> rates[] = {
+        {"5MiB/h", 5 * 1024.0},    {"512KiB/h", 512},         {"1GiB/h", 1024.0 * 1024},
+        {"1.5 MiB/h", 1.5 * 1024}, {"5MiB", 5 * 1024.0},      {"5MB/h", std::nullopt},
+        {"5", std::nullopt},       {"-1MiB/h", std::nullopt}, {"MiB/h", std::nullopt},
+        {"5MiB/s", std::nullopt},
+    };
+    for (const auto& [text, kib] : rates)
+        EXPECT_EQ(vexilo::ParseRate(text), kib) << text;
 }
 
 } // namespace
