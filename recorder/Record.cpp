@@ -40,10 +40,8 @@ std::optional<std::uint32_t> PidOfName(const std::string& name, int& status) {
 
 std::string DefaultLogName(std::uint32_t pid) {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
     char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
     return "vexilo-" + std::to_string(pid) + "-" + stamp + ".log";
 }
 

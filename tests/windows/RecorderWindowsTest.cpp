@@ -1,0 +1,38 @@
+// The recorder under Wine: a command it starts, and a process it follows,
+// logged as the window's reader reads them.
+#include "LogFileReader.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <windows.h>
+
+namespace {
+
+int Record(const std::string& args) {
+    return std::system((std::string(VEXILO_RECORD_PATH) + " " + args).c_str());
+}
+
+TEST(WindowsRecorder, ACommandsStatusIsTheRecordersWithItsSamplesLogged) {
+    testing_support::TempDir dir;
+    const std::string log = dir.File("command.log");
+    EXPECT_EQ(Record("-q -i 20 -o " + log + " -- cmd /c exit 3"), 3);
+    EXPECT_GE(vexilo::ReadLogFile(log).size(), 1u) << "the first sample is taken as it starts";
+    EXPECT_EQ(Record("-q -- no-such-command-here.exe"), 127);
+}
+
+TEST(WindowsRecorder, AProcessFollowedForAWhileIsReadBackWhole) {
+    testing_support::TempDir dir;
+    const std::string log = dir.File("pid.log");
+    EXPECT_EQ(Record("-q -i 20 -d 0.5 -o " + log + " -p " + std::to_string(GetCurrentProcessId())), 0);
+    const vexilo::LogColumns columns = vexilo::ReadLogFile(log);
+    const std::string text = testing_support::ReadAll(log);
+    EXPECT_GE(columns.size(), 10u) << text;
+    EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), columns.size() + 2)
+        << "every line a sample, but the header's two";
+}
+
+} // namespace
