@@ -79,8 +79,8 @@ def main():
             print(f"  parse alone, no chart points kept: {parse_only:.3f} s, {parse_only / wc:.1f}x wc -l")
             recorder = f"{build}/recorder/vexilo-record"
             if os.path.exists(recorder):
-                report, _ = best_of(3, [recorder, "report", path])
-                print(f"  vexilo-record report (the memory trend of the whole log): {report:.3f} s")
+                report_seconds, _ = best_of(3, [recorder, "report", path])
+                print(f"  vexilo-record report (the memory trend of the whole log): {report_seconds:.3f} s")
             print(f"  vs wc -l: {ours / wc:.1f}x the floor; vs pandas: {pandas / ours:.1f}x faster;"
                   f" memory added at peak {report['peak_added_bytes_per_line']} bytes/line,"
                   f" held after {report['held_bytes_per_line']} bytes/line")
