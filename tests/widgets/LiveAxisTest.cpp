@@ -20,25 +20,11 @@ namespace {
 
 using testing_support::MessageCatcher;
 using testing_support::TempDir;
+using testing_support::When;
 
 const QString kStart = QStringLiteral("Старт");
 constexpr double kSecond = 1.0 / 86400;
 constexpr int kIntervalMs = 20;
-
-// Runs action once condition holds, checked from the run's own wait.
-void When(std::function<bool()> condition, std::function<void()> action) {
-    auto* poll = new QTimer;
-    poll->setInterval(2);
-    QObject::connect(poll, &QTimer::timeout,
-                     [poll, condition = std::move(condition), action = std::move(action)] {
-                         if (!condition())
-                             return;
-                         poll->stop();
-                         poll->deleteLater();
-                         action();
-                     });
-    poll->start();
-}
 
 class LiveAxisTest : public ::testing::Test {
 protected:

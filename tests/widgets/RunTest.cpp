@@ -21,25 +21,10 @@ namespace {
 using testing_support::MessageCatcher;
 using testing_support::ReadAll;
 using testing_support::TempDir;
+using testing_support::When;
 
 const QString kStart = QStringLiteral("Старт");
 const QString kStop = QStringLiteral("Стоп");
-
-// Runs action once condition holds. Checked every few milliseconds from the
-// event loop, which during a run is the run's own wait.
-void When(std::function<bool()> condition, std::function<void()> action) {
-    auto* poll = new QTimer;
-    poll->setInterval(2);
-    QObject::connect(poll, &QTimer::timeout,
-                     [poll, condition = std::move(condition), action = std::move(action)] {
-                         if (!condition())
-                             return;
-                         poll->stop();
-                         poll->deleteLater();
-                         action();
-                     });
-    poll->start();
-}
 
 std::vector<std::string> LogLines(const std::string& path) {
     return testing_support::CrLfLines(ReadAll(path));

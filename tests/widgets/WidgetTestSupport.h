@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -19,6 +20,22 @@ public:
 private:
     MessageSink previous_;
 };
+
+// Runs action once condition holds. Checked every few milliseconds from the
+// event loop, which during a run is the run's own wait.
+inline void When(std::function<bool()> condition, std::function<void()> action) {
+    auto* poll = new QTimer;
+    poll->setInterval(2);
+    QObject::connect(poll, &QTimer::timeout,
+                     [poll, condition = std::move(condition), action = std::move(action)] {
+                         if (!condition())
+                             return;
+                         poll->stop();
+                         poll->deleteLater();
+                         action();
+                     });
+    poll->start();
+}
 
 inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
     return QTest::qWaitFor(condition, timeoutMs);
