@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -286,7 +287,12 @@ TEST_F(RecorderTest, ReportGatesOnGrowthOverAStretch) {
 
 TEST_F(RecorderTest, ReportCountsWhatItSkipsAndSpeaksJson) {
     const std::string steep = WriteLog(dir, "steep.log", Steep);
-    // A log written under another locale: every line skipped, and said so.
+    // Lines written under another locale are skipped, and counted.
+    {
+        std::ofstream(steep, std::ios::app) << "12/09/2025 07:01:00 AM\t\t5\t\t5\t\t1\r\n"
+                                               "12/09/2025 07:02:00 AM\t\t5\t\t5\t\t1\r\n";
+    }
+    // A log written under another locale alone: no samples, and said so.
     const std::string other = dir.Write("en.log", "time\r\n---\r\n12/09/2025 06:00:00 AM\t\t5\t\t5\t\t1\r\n");
     const std::string out = dir.File("out.json"), err = dir.File("err.txt");
     const int status = std::system((std::string(VEXILO_RECORD_PATH) + " report --json " + steep + " " +
@@ -295,7 +301,7 @@ TEST_F(RecorderTest, ReportCountsWhatItSkipsAndSpeaksJson) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << "a log that cannot be read, or has no samples";
     const std::string json = ReadAll(out), errors = ReadAll(err);
     EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 1) << json;
-    EXPECT_NE(json.find("\"samples_read\": 61, \"lines_skipped\": 0, \"samples\": 61"), std::string::npos)
+    EXPECT_NE(json.find("\"samples_read\": 61, \"lines_skipped\": 2, \"samples\": 61"), std::string::npos)
         << json;
     EXPECT_NE(json.find("\"trend\": {\"kib_per_hour\": 10240"), std::string::npos) << json;
     EXPECT_NE(errors.find("en.log: no samples"), std::string::npos) << errors;
