@@ -120,7 +120,7 @@ def measure_interval(build, target, interval, window, tmp, xserver=None):
         per_1000[s.name] = (c1 - c0) / 1e6 / n * 1000.0  # ms of CPU per 1000 samples
     per_1000["X server"] = (x_after - x_before) / 1e6 / max(after[0][1] - before[0][1], 1) * 1000.0
     frames = f"{report.get('whole_frames', '?')} in {report.get('samples', '?')} samples"
-    found = re.search(r"one every ([0-9.]+) ms", summary)
+    found = re.search(r"mean period: ([0-9.]+) ms", summary)
     recorder_period = float(found.group(1)) if found else float("nan")
     return per_1000, float(report.get("mean_period_ms", "nan")), frames, recorder_period, recorder_kib
 

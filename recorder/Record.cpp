@@ -149,8 +149,16 @@ int Record(const RecordOptions& options) {
         status = kFailed;
     }
     statusLine.Clear();
-    if (!options.quiet)
+    if (!options.quiet) {
         std::cerr << FormatSummary(summary);
+        // Its own clock, to the millisecond: a log's times hold whole seconds.
+        if (summary.samples > 1) {
+            char period[64];
+            std::snprintf(period, sizeof period, "mean period: %.2f ms\n",
+                          summary.SpanSeconds() * 1000 / static_cast<double>(summary.samples - 1));
+            std::cerr << period;
+        }
+    }
     if (!options.command.empty()) {
         const int commandStatus = command.Wait();
         return status != 0 ? status : commandStatus;

@@ -80,14 +80,7 @@ std::string FormatSummary(const Summary& s) {
     std::string text = "samples: " + std::to_string(s.samples);
     if (s.samples == 0)
         return text + "\n";
-    text += " over " + FormatDuration(s.SpanSeconds());
-    if (s.samples > 1) {
-        char period[48];
-        std::snprintf(period, sizeof period, ", one every %.2f ms",
-                      s.SpanSeconds() * 1000 / static_cast<double>(s.samples - 1));
-        text += period;
-    }
-    text += "\n";
+    text += " over " + FormatDuration(s.SpanSeconds()) + "\n";
     text += "memory: first " + FormatSize(static_cast<double>(s.firstCurr)) + ", last " +
             FormatSize(static_cast<double>(s.lastCurr)) + ", min " +
             FormatSize(static_cast<double>(s.minCurr)) + ", max " +
