@@ -16,7 +16,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTimer>
@@ -196,10 +195,6 @@ void TForm1::RunMonitoring() {
     ActionButton->setToolTip(QStringLiteral("Запись в файл: %1").arg(QDir::toNativeSeparators(path)));
     const auto hintBack = qScopeGuard([this] { ActionButton->setToolTip(QString()); });
     vexilo::SamplePacer pacer;
-    // Each line reaches the system at once; the disk at most a second
-    // later, so a power cut loses at most that second.
-    QElapsedTimer sinceSync;
-    sinceSync.start();
     while (ActionButton->text() == kStopCaption) {
         std::optional<vexilo::ProcessReading> reading;
         if (processId > 0 && processId <= std::numeric_limits<std::uint32_t>::max())
@@ -223,10 +218,6 @@ void TForm1::RunMonitoring() {
             Series2->AddXY(now, static_cast<double>(reading->peak));
             LineSeries3->AddXY(now, static_cast<double>(reading->load));
             log.Append({now, reading->curr, reading->peak, reading->load});
-            if (sinceSync.elapsed() >= 1000) {
-                log.Sync();
-                sinceSync.restart();
-            }
         }
         WaitInterval(Timer1, pacer.WaitMs(Spin1->value()));
     }
