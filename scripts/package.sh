@@ -31,6 +31,6 @@ if [ "${1:-}" = "--check" ]; then
   log=$(mktemp -d)/check.log
   /usr/bin/vexilo-record -q -i 50 -o "$log" -- sleep 0.5
   [ "$(grep -c $'\r$' "$log")" -ge 3 ] || { echo "package: the recorder logged nothing" >&2; exit 1; }
-  man -l /usr/share/man/man1/vexilo-record.1 >/dev/null
+  grep -q "^\.TH VEXILO-RECORD" /usr/share/man/man1/vexilo-record.1 || { echo "package: no man page" >&2; exit 1; }
   echo "package: both installed and started"
 fi
