@@ -7,10 +7,12 @@
 #include "Sampling.h"
 #include "Summary.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <utility>
 
 namespace vexilo::recorder {
 namespace {
@@ -65,7 +67,7 @@ public:
         std::cerr << "\r" << line << "\x1b[K" << std::flush;
     }
     void Clear() {
-        if (drawn_)
+        if (std::exchange(drawn_, false))
             std::cerr << "\r\x1b[K" << std::flush;
     }
 
@@ -74,6 +76,31 @@ private:
     bool drawn_ = false;
     Clock::time_point lastDrawn_;
 };
+
+// The process to record: the command started, the one of that name, or the
+// pid given. None, with the exit status set, when there is none.
+std::optional<std::uint32_t> Target(const RecordOptions& options, Command& command, int& status) {
+    if (options.command.empty())
+        return options.name ? PidOfName(*options.name, status) : options.pid;
+    std::string error;
+    if (!command.Start(options.command, error)) {
+        std::cerr << "vexilo-record: cannot start " << options.command.front() << ": " << error << "\n";
+        status = kCannotRun;
+        return std::nullopt;
+    }
+    return command.pid();
+}
+
+void PrintSummary(const Summary& summary) {
+    std::cerr << FormatSummary(summary);
+    // Its own clock, to the millisecond: a log's times hold whole seconds.
+    if (summary.samples > 1) {
+        char period[64];
+        std::snprintf(period, sizeof period, "mean period: %.2f ms\n",
+                      summary.SpanSeconds() * 1000 / static_cast<double>(summary.samples - 1));
+        std::cerr << period;
+    }
+}
 
 } // namespace
 
@@ -89,26 +116,13 @@ int Record(const RecordOptions& options) {
         return kFailed;
     }
     Command command;
-    std::uint32_t pid = 0;
-    if (!options.command.empty()) {
-        std::string error;
-        if (!command.Start(options.command, error)) {
-            std::cerr << "vexilo-record: cannot start " << options.command.front() << ": " << error << "\n";
-            return kCannotRun;
-        }
-        pid = command.pid();
-    } else if (options.name) {
-        const auto found = PidOfName(*options.name, status);
-        if (!found)
-            return status;
-        pid = *found;
-    } else {
-        pid = *options.pid;
-    }
+    const std::optional<std::uint32_t> pid = Target(options, command, status);
+    if (!pid)
+        return status;
     // The first sample at once: for a command, right after it started.
-    std::optional<ProcessReading> reading = TakeReading(pid);
+    std::optional<ProcessReading> reading = TakeReading(*pid);
     if (!reading && options.command.empty()) {
-        std::cerr << "vexilo-record: process " << pid << " is not there or cannot be read\n";
+        std::cerr << "vexilo-record: process " << *pid << " is not there or cannot be read\n";
         return kFailed;
     }
     WatchStopRequests(options.command.empty() ? nullptr : &command);
@@ -117,7 +131,7 @@ int Record(const RecordOptions& options) {
     StatusLine statusLine(!options.quiet && StderrIsTerminal());
     try {
         if (!log)
-            log.emplace(DefaultLogName(pid));
+            log.emplace(DefaultLogName(*pid));
         SamplePacer pacer;
         Clock::time_point synced = started;
         while (reading) {
@@ -125,22 +139,23 @@ int Record(const RecordOptions& options) {
             const Sample sample{NowDateTime(), reading->curr, reading->peak, reading->load};
             log->Append(sample);
             summary.Add(sample);
+            const Clock::time_point now = Clock::now();
             // On the disk at most a second after it was written.
-            if (Clock::now() - synced >= std::chrono::seconds(1)) {
+            if (now - synced >= std::chrono::seconds(1)) {
                 log->Sync();
-                synced = Clock::now();
+                synced = now;
             }
             statusLine.Show(summary, *reading, started);
-            const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
+            const double elapsed = std::chrono::duration<double>(now - started).count();
             if (StopRequested() || (options.durationSeconds > 0 && elapsed >= options.durationSeconds))
                 break;
-            int wait = pacer.WaitMs(options.intervalMs);
+            int wait = pacer.WaitMs(options.intervalMs, now);
             if (options.durationSeconds > 0)
                 wait = std::min(wait, static_cast<int>((options.durationSeconds - elapsed) * 1000) + 1);
             Sleep(wait);
             if (StopRequested() || CommandEnded())
                 break;
-            reading = TakeReading(pid);
+            reading = TakeReading(*pid);
         }
         log->Sync();
     } catch (const AppError& error) {
@@ -149,16 +164,8 @@ int Record(const RecordOptions& options) {
         status = kFailed;
     }
     statusLine.Clear();
-    if (!options.quiet) {
-        std::cerr << FormatSummary(summary);
-        // Its own clock, to the millisecond: a log's times hold whole seconds.
-        if (summary.samples > 1) {
-            char period[64];
-            std::snprintf(period, sizeof period, "mean period: %.2f ms\n",
-                          summary.SpanSeconds() * 1000 / static_cast<double>(summary.samples - 1));
-            std::cerr << period;
-        }
-    }
+    if (!options.quiet)
+        PrintSummary(summary);
     if (!options.command.empty()) {
         const int commandStatus = command.Wait();
         return status != 0 ? status : commandStatus;

@@ -10,6 +10,15 @@
 
 namespace {
 
+// What a command line that does not parse gives: --help and --version their
+// text and 0; anything else the error, the usage and status 2.
+int ParseFailed(const CLI::App& app, const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0)
+        return app.exit(error);
+    std::cerr << app.get_name() << ": " << error.what() << "\n" << app.help();
+    return vexilo::recorder::kUsage;
+}
+
 int Main(int argc, char** argv) {
     using vexilo::recorder::RecordOptions;
     RecordOptions options;
@@ -57,10 +66,7 @@ int Main(int argc, char** argv) {
         if (targets != 1)
             throw CLI::ValidationError("Name exactly one of -p PID, -n NAME or -- COMMAND");
     } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0)
-            return app.exit(error); // --help, --version
-        std::cerr << "vexilo-record: " << error.what() << "\n" << app.help();
-        return vexilo::recorder::kUsage;
+        return ParseFailed(app, error);
     }
     if (pidOption->count() > 0)
         options.pid = pid;
@@ -109,10 +115,7 @@ int ReportMain(int argc, char** argv) {
                 throw CLI::ValidationError("--max-growth", "not a rate: " + maxGrowth);
         }
     } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0)
-            return app.exit(error);
-        std::cerr << "vexilo-record report: " << error.what() << "\n" << app.help();
-        return vexilo::recorder::kUsage;
+        return ParseFailed(app, error);
     }
     return vexilo::recorder::Report(options);
 }
