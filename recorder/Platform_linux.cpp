@@ -57,6 +57,7 @@ void Install(int signal, void (*handler)(int, siginfo_t*, void*)) {
 
 bool Command::Start(const std::vector<std::string>& argv, std::string& error) {
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);

@@ -29,19 +29,23 @@ using testing_support::TempDir;
 
 struct Result {
     int status = -1; // the exit status, or -signal
-    std::string err;
+    std::string out, err;
 };
 
-// Starts the recorder with args, its stderr into a file; the caller waits.
+// Starts the recorder with args, its stdout and stderr into files named
+// after errFile; the caller waits.
 pid_t Start(const std::vector<std::string>& args, const std::string& errFile) {
     std::vector<std::string> argv = {VEXILO_RECORD_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
+    raw.reserve(argv.size() + 1);
     for (std::string& arg : argv)
         raw.push_back(arg.data());
     raw.push_back(nullptr);
+    const std::string outFile = errFile + ".out";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     EXPECT_EQ(posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ), 0);
@@ -54,6 +58,7 @@ Result Wait(pid_t pid, const std::string& errFile) {
     waitpid(pid, &status, 0);
     Result result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    result.out = ReadAll(errFile + ".out");
     result.err = ReadAll(errFile);
     return result;
 }
@@ -223,7 +228,7 @@ namespace {
 
 // A log of a run an hour long, one sample a minute: memory as value(minute).
 std::string WriteLog(const TempDir& dir, const std::string& name, double (*value)(int)) {
-    const std::string path = dir.File(name);
+    std::string path = dir.File(name);
     std::filesystem::remove(path);
     vexilo::LogWriter log(path);
     for (int minute = 0; minute <= 60; ++minute) {
@@ -270,16 +275,9 @@ TEST_F(RecorderTest, ReportGatesOnGrowthOverAStretch) {
         std::vector<std::string> args = {"report"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(log);
-        const std::string out = dir.File("out.txt");
-        const std::string command = std::string(VEXILO_RECORD_PATH) + " " + [&] {
-            std::string joined;
-            for (const std::string& arg : args)
-                joined += "'" + arg + "' ";
-            return joined;
-        }() + "> " + out;
-        const int status = std::system(command.c_str());
-        EXPECT_EQ(WEXITSTATUS(status), c.status);
-        const std::string text = ReadAll(out);
+        const Result result = Run(args);
+        EXPECT_EQ(result.status, c.status);
+        const std::string& text = result.out;
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
         EXPECT_NE(text.find("61 samples read, 0 lines skipped"), std::string::npos) << text;
     }
@@ -294,12 +292,9 @@ TEST_F(RecorderTest, ReportCountsWhatItSkipsAndSpeaksJson) {
     }
     // A log written under another locale alone: no samples, and said so.
     const std::string other = dir.Write("en.log", "time\r\n---\r\n12/09/2025 06:00:00 AM\t\t5\t\t5\t\t1\r\n");
-    const std::string out = dir.File("out.json"), err = dir.File("err.txt");
-    const int status = std::system((std::string(VEXILO_RECORD_PATH) + " report --json " + steep + " " +
-                                    other + " " + dir.File("missing.log") + " > " + out + " 2> " + err)
-                                       .c_str());
-    EXPECT_EQ(WEXITSTATUS(status), 1) << "a log that cannot be read, or has no samples";
-    const std::string json = ReadAll(out), errors = ReadAll(err);
+    const Result result = Run({"report", "--json", steep, other, dir.File("missing.log")});
+    EXPECT_EQ(result.status, 1) << "a log that cannot be read, or has no samples";
+    const std::string &json = result.out, &errors = result.err;
     EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 1) << json;
     EXPECT_NE(json.find("\"samples_read\": 61, \"lines_skipped\": 2, \"samples\": 61"), std::string::npos)
         << json;
