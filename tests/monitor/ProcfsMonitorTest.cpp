@@ -118,6 +118,32 @@ TEST(ProcfsReaders, CapturedInputs) {
     EXPECT_EQ(times.user, 367835u + 0u + 1199u);
 }
 
+TEST(ProcfsReaders, ManyCoreStatGivesTheWholeMachine) {
+    // 64 per-CPU lines and a long intr line, read the way a run reads it.
+    // The kernel adds up the first line in a pass of its own, so it may be a
+    // tick or so per CPU ahead of the sum of the per-CPU lines.
+    testing_support::TempDir proc;
+    const std::string stat = Captured("proc-stat-64cpus.txt");
+    proc.Write("stat", stat);
+    CpuTimes whole;
+    ASSERT_TRUE(ReadCpuTimesIn(proc.path(), whole));
+    CpuTimes sum;
+    std::size_t cpus = 0;
+    for (std::size_t at = stat.find("\ncpu"); at != std::string::npos; at = stat.find("\ncpu", at + 1)) {
+        const std::size_t fields = stat.find(' ', at);
+        CpuTimes one;
+        ASSERT_TRUE(ParseStatCpuTimes("cpu " + stat.substr(fields, stat.find('\n', fields) - fields), one));
+        sum.idle += one.idle;
+        sum.kernel += one.kernel;
+        sum.user += one.user;
+        ++cpus;
+    }
+    EXPECT_EQ(cpus, 64u);
+    EXPECT_EQ(whole.user, sum.user);
+    EXPECT_NEAR(static_cast<double>(whole.idle), static_cast<double>(sum.idle), 64.0);
+    EXPECT_NEAR(static_cast<double>(whole.kernel), static_cast<double>(sum.kernel), 2 * 64.0);
+}
+
 TEST(ProcfsReaders, ReadRecordedTree) {
     testing_support::TempDir proc;
     proc.Write("4242/status", kUserStatus);
