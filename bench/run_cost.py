@@ -12,7 +12,9 @@ comes from its own chart keys. Last, the resident memory of Vexilo after
 
 With --display, Vexilo's window is on a real X server (Xvfb, Qt's xcb
 platform) instead of offscreen, and the X server's own CPU time over the same
-window is printed beside it: what a real display adds.
+window is printed beside it: what a real display adds. It also prints what
+the program's window costs while it shows and no run is going: the program
+as a user starts it, left alone for 20 s.
 
 usage: bench/run_cost.py BUILD_DIR [--quick] [--display]
 """
@@ -134,6 +136,19 @@ def measure_memory(build, target, tmp, samples):
     return int(report["samples"]), int(report["rss_idle_kib"]), int(report["rss_end_kib"])
 
 
+def measure_idle(build, xserver, seconds=20.0):
+    program = subprocess.Popen([f"{build}/app/vexilo"], env=xserver.env(), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(3.0)  # past its start-up
+        ours, x_server = cpu_ns(program.pid), cpu_ns(xserver.proc.pid)
+        time.sleep(seconds)
+        return (cpu_ns(program.pid) - ours) / 1e6 / seconds, (cpu_ns(xserver.proc.pid) - x_server) / 1e6 / seconds
+    finally:
+        program.kill()
+        program.wait()
+
+
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build/release"
     quick = "--quick" in sys.argv
@@ -163,6 +178,9 @@ def main():
                       f" {cost['recorder'] / cost['floor']:.2f}x the floor, {cost['recorder'] / cost['mprof']:.2f}x mprof;"
                       f" mean period {recorder_period:.2f} ms ({(recorder_period / interval - 1) * 100:+.2f}%);"
                       f" resident {recorder_kib / 1024:.1f} MiB")
+            if xserver:
+                ours, x_server = measure_idle(build, xserver)
+                print(f"idle window (no run), 20 s: vexilo {ours:.3f} ms CPU a second, X server {x_server:.3f}")
             samples, idle, end = measure_memory(build, target.pid, tmp, 10_000 if quick else MEMORY_SAMPLES)
             print(f"resident memory: idle {idle / 1024:.1f} MiB, after {samples} samples {end / 1024:.1f} MiB"
                   f" (+{(end - idle) / 1024:.1f} MiB)")
