@@ -51,8 +51,8 @@ class StatusLine {
 public:
     explicit StatusLine(bool shown) : shown_(shown) {}
     // At most four times a second.
-    void Show(const Summary& summary, const ProcessReading& last, Clock::time_point started) {
-        const Clock::time_point now = Clock::now();
+    void Show(const Summary& summary, const ProcessReading& last, Clock::time_point started,
+              Clock::time_point now) {
         if (!shown_ || (drawn_ && now - lastDrawn_ < std::chrono::milliseconds(250)))
             return;
         drawn_ = true;
@@ -145,7 +145,7 @@ int Record(const RecordOptions& options) {
                 log->Sync();
                 synced = now;
             }
-            statusLine.Show(summary, *reading, started);
+            statusLine.Show(summary, *reading, started, now);
             const double elapsed = std::chrono::duration<double>(now - started).count();
             if (StopRequested() || (options.durationSeconds > 0 && elapsed >= options.durationSeconds))
                 break;

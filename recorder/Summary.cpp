@@ -29,8 +29,9 @@ std::string Printf(const char* format, double value, const char* unit) {
     return text;
 }
 
-// The unit that keeps the number between 1 and 1024, and its digits.
-std::string Scaled(double kib, const char* format3, const char* format2) {
+// The size without its sign, in the unit that keeps the number between 1 and
+// 1024: three significant digits, whole KiB.
+std::string Scaled(double kib) {
     const char* units[] = {"KiB", "MiB", "GiB", "TiB"};
     int unit = 0;
     double value = std::abs(kib);
@@ -40,18 +41,18 @@ std::string Scaled(double kib, const char* format3, const char* format2) {
     }
     if (unit == 0)
         return Printf("%.0f %s", value, units[0]);
-    return Printf(value < 100 ? format3 : format2, value, units[unit]);
+    return Printf(value < 100 ? "%.1f %s" : "%.0f %s", value, units[unit]);
 }
 } // namespace
 
 std::string FormatSize(double kib) {
     std::string text = kib < 0 ? "-" : "";
-    return text.append(Scaled(kib, "%.1f %s", "%.0f %s"));
+    return text.append(Scaled(kib));
 }
 
 std::string FormatRate(double kibPerHour) {
     std::string text = kibPerHour < 0 ? "-" : "+";
-    return text.append(Scaled(kibPerHour, "%.1f %s", "%.0f %s")).append("/h");
+    return text.append(Scaled(kibPerHour)).append("/h");
 }
 
 std::string FormatDuration(double seconds) {
