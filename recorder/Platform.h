@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,33 +10,61 @@
 // each platform.
 namespace vexilo::recorder {
 
+// Exit statuses for a command that cannot be started, as shells give them.
+constexpr int kCannotRun = 126; // found, but it cannot be run
+constexpr int kNotFound = 127;
+
 class Command {
 public:
+    Command() = default;
+    ~Command();
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+
     // Starts argv[0] (looked up in PATH) with the recorder's standard
-    // streams. False, with the system's text in error, when it cannot be.
-    bool Start(const std::vector<std::string>& argv, std::string& error);
+    // streams; on Linux in a process group of its own, so a stop request
+    // reaches it once, from the recorder. When it cannot be started: false,
+    // the system's text in error and kCannotRun or kNotFound in status.
+    bool Start(const std::vector<std::string>& argv, std::string& error, int& status);
     std::uint32_t pid() const { return pid_; }
+    // True once it has ended. A command stopped (Ctrl-Z, SIGSTOP, a
+    // debugger) has not ended.
+    bool Ended() const;
+    // Asks it to stop, as a termination request to the recorder would.
+    void RequestStop() const;
     // Waits for it to end: its exit status, or 128 + N after signal N, as
-    // shells give it.
-    int Wait();
+    // shells give it. A stop request beyond the first requestsSeen ends the
+    // wait early: none then.
+    std::optional<int> Wait(int requestsSeen);
+    // Once it has ended: the most memory any one of its processes held, in
+    // KiB, where the system keeps that.
+    std::optional<std::int64_t> peakKib() const { return peakKib_; }
+    // What that peak cannot be below, where the way the command was started
+    // carries memory of the recorder's into the count.
+    std::optional<std::int64_t> peakFloorKib() const { return peakFloorKib_; }
+    std::intptr_t handle() const { return handle_; } // the platform's, -1 for none
 
 private:
     std::uint32_t pid_ = 0;
-    std::intptr_t handle_ = 0; // the platform's handle, where it has one
+    std::intptr_t handle_ = -1; // the platform's handle of the process
+    std::optional<std::int64_t> peakKib_, peakFloorKib_;
 };
 
 // From now on, an interrupt, a termination request or a hang-up asks the
-// recorder to stop rather than ending it. One sent to the recorder alone is
-// passed on to the command, if any; one from the terminal has reached the
-// command already.
-void WatchStopRequests(const Command* command);
+// recorder to stop rather than ending it; each is passed on to the command
+// started, if any.
+void WatchStopRequests();
+// The command that stop requests are passed on to.
+void PassStopRequestsTo(const Command& command);
 bool StopRequested();
-// True once the command has ended (its end wakes a sleep too).
-bool CommandEnded();
+int StopRequestCount(); // how many have come
+// The status a recorder ended by a stop request gives: 128 + N for signal N.
+int StopStatus();
 
 // Sleeps up to ms milliseconds; a stop request or the command's end cuts it short.
-void Sleep(int ms);
+void Sleep(int ms, const Command* command);
 
 bool StderrIsTerminal();
+std::uint32_t OwnProcessId();
 
 } // namespace vexilo::recorder

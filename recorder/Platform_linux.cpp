@@ -7,6 +7,11 @@
 #include <ctime>
 #include <poll.h>
 #include <spawn.h>
+// glibc 2.36's header declares pidfd_open without C linkage (2.37 mends it).
+extern "C" {
+#include <sys/pidfd.h>
+}
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -15,114 +20,172 @@ extern char** environ;
 
 namespace vexilo::recorder {
 namespace {
-volatile std::sig_atomic_t stopRequested = 0;
-volatile std::sig_atomic_t commandEnded = 0;
-volatile pid_t commandPid = 0;
+volatile std::sig_atomic_t stopRequests = 0; // how many have come
+volatile std::sig_atomic_t stopSignal = 0;   // the last one
+volatile pid_t commandGroup = 0;
 
-void OnStop(int signal, siginfo_t* info, void*) {
-    stopRequested = 1;
-    // SI_USER and SI_QUEUE (<= 0): sent by kill to this process alone. The
-    // terminal's signals (SI_KERNEL) go to its whole process group.
-    if (commandPid > 0 && info && info->si_code <= 0)
-        ::kill(commandPid, signal);
+// The command runs in a process group of its own, which the terminal's
+// signals and a kill of the recorder's group do not reach: each request
+// reaches it from here alone, once. SIGCONT after it, as timeout(1) does, so
+// a command that was stopped can act on it.
+void PassOn(int signal) {
+    if (commandGroup > 0) {
+        ::kill(-commandGroup, signal);
+        ::kill(-commandGroup, SIGCONT);
+    }
 }
 
-void OnChild(int) {
-    commandEnded = 1;
+void OnStop(int signal) {
+    stopRequests = stopRequests + 1;
+    stopSignal = signal;
+    PassOn(signal);
 }
 
-// The signals watched are blocked but while the recorder sleeps, so one that
-// comes just before a sleep still cuts it short. This is the mask of a sleep.
-sigset_t sleepMask;
+// The mask the recorder was started with. The stop signals are blocked but
+// while the recorder sleeps or waits, so one that comes just before a sleep
+// still cuts it short; the command starts with this mask.
+sigset_t startMask;
 
-void BlockWatchedSignals() {
+void BlockStopSignals() {
     static bool blocked = false;
     if (std::exchange(blocked, true))
         return;
     sigset_t watched;
     sigemptyset(&watched);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGCHLD})
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaddset(&watched, signal);
-    ::sigprocmask(SIG_BLOCK, &watched, &sleepMask);
+    ::sigprocmask(SIG_BLOCK, &watched, &startMask);
 }
 
-void Install(int signal, void (*handler)(int, siginfo_t*, void*)) {
-    struct sigaction action {};
-    action.sa_sigaction = handler;
-    action.sa_flags = SA_SIGINFO; // no SA_RESTART: a sleep wakes up
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
+// Waits until the command ended (its pidfd is readable), a stop signal
+// came, or the timeout passed (none: no limit).
+void WaitForEvent(const Command* command, const timespec* timeout) {
+    const int pidfd = command ? static_cast<int>(command->handle()) : -1;
+    pollfd event{pidfd, POLLIN, 0};
+    // A kernel without pidfds: the command's end is seen at the next look.
+    const timespec tick{0, 50'000'000};
+    if (command && pidfd < 0 && (!timeout || timeout->tv_sec > 0 || timeout->tv_nsec > tick.tv_nsec))
+        timeout = &tick;
+    ::ppoll(pidfd >= 0 ? &event : nullptr, pidfd >= 0 ? 1 : 0, timeout, &startMask);
 }
 } // namespace
 
-bool Command::Start(const std::vector<std::string>& argv, std::string& error) {
+Command::~Command() {
+    if (handle_ >= 0)
+        ::close(static_cast<int>(handle_));
+}
+
+bool Command::Start(const std::vector<std::string>& argv, std::string& error, int& status) {
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    // Known before the child can end, so its end is not missed.
-    BlockWatchedSignals();
-    struct sigaction action {};
-    action.sa_handler = OnChild;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGCHLD, &action, nullptr);
-    // The command starts with the signal mask the recorder was given.
+    BlockStopSignals();
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
-    ::posix_spawnattr_setsigmask(&attributes, &sleepMask);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    ::posix_spawnattr_setsigmask(&attributes, &startMask);
+    ::posix_spawnattr_setpgroup(&attributes, 0); // a group of its own, named by its pid
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    // glibc starts the child in the recorder's memory (a vfork) until exec,
+    // and at exec the kernel carries that memory's peak over into the
+    // child's: its ru_maxrss is never below the recorder's own.
+    rusage own{};
+    ::getrusage(RUSAGE_SELF, &own);
     pid_t pid = 0;
     // glibc returns once the child has run exec, or with exec's error.
     const int failed = ::posix_spawnp(&pid, args[0], nullptr, &attributes, args.data(), environ);
     ::posix_spawnattr_destroy(&attributes);
     if (failed != 0) {
         error = std::strerror(failed);
+        status = failed == ENOENT ? kNotFound : kCannotRun;
         return false;
     }
     pid_ = static_cast<std::uint32_t>(pid);
+    peakFloorKib_ = own.ru_maxrss;
+    // Readable once the command has ended, and never for another process
+    // that later gets its pid (Linux 5.3).
+    handle_ = ::pidfd_open(pid, 0);
     return true;
 }
 
-int Command::Wait() {
+bool Command::Ended() const {
+    if (handle_ >= 0) {
+        pollfd event{static_cast<int>(handle_), POLLIN, 0};
+        return ::poll(&event, 1, 0) > 0;
+    }
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid != 0;
+}
+
+void Command::RequestStop() const {
+    ::kill(-static_cast<pid_t>(pid_), SIGTERM);
+    ::kill(-static_cast<pid_t>(pid_), SIGCONT);
+}
+
+std::optional<int> Command::Wait(int requestsSeen) {
+    while (!Ended()) {
+        if (StopRequestCount() > requestsSeen)
+            return std::nullopt;
+        WaitForEvent(this, nullptr);
+    }
     int status = 0;
-    while (::waitpid(static_cast<pid_t>(pid_), &status, 0) < 0)
+    rusage usage{};
+    while (::wait4(static_cast<pid_t>(pid_), &status, 0, &usage) < 0)
         if (errno != EINTR)
             return 1;
+    // The largest resident set of any one process among the command and
+    // the descendants it waited for, in KiB.
+    peakKib_ = usage.ru_maxrss;
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
-void WatchStopRequests(const Command* command) {
-    BlockWatchedSignals();
-    commandPid = command ? static_cast<pid_t>(command->pid()) : 0;
+void WatchStopRequests() {
+    BlockStopSignals();
+    struct sigaction action {};
+    action.sa_handler = OnStop;
+    sigemptyset(&action.sa_mask);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        Install(signal, OnStop);
+        ::sigaction(signal, &action, nullptr); // no SA_RESTART: a sleep wakes up
+}
+
+void PassStopRequestsTo(const Command& command) {
+    commandGroup = static_cast<pid_t>(command.pid());
 }
 
 bool StopRequested() {
-    return stopRequested != 0;
+    return stopRequests != 0;
 }
 
-bool CommandEnded() {
-    return commandEnded != 0;
+int StopRequestCount() {
+    return static_cast<int>(stopRequests);
 }
 
-void Sleep(int ms) {
+int StopStatus() {
+    return 128 + stopSignal;
+}
+
+void Sleep(int ms, const Command* command) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!stopRequested && !commandEnded) {
+    while (!StopRequested() && !(command && command->Ended())) {
         const auto left = until - std::chrono::steady_clock::now();
         if (left <= std::chrono::nanoseconds::zero())
             return;
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
         const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-        ::ppoll(nullptr, 0, &wait, &sleepMask); // a watched signal ends it early
+        WaitForEvent(command, &wait);
     }
 }
 
 bool StderrIsTerminal() {
     return ::isatty(STDERR_FILENO) != 0;
+}
+
+std::uint32_t OwnProcessId() {
+    return static_cast<std::uint32_t>(::getpid());
 }
 
 } // namespace vexilo::recorder

@@ -3,21 +3,26 @@
 #include <cstdio>
 #include <io.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 namespace vexilo::recorder {
 namespace {
-volatile LONG stopRequested = 0;
-HANDLE wake = nullptr;    // set by a stop request, to cut a sleep short
-HANDLE process = nullptr; // the command's, once started
+volatile LONG stopRequests = 0; // how many have come
+volatile LONG commandGroup = 0; // the command's process group, once started
+HANDLE wake = nullptr;          // set by a stop request, to cut a sleep or a wait short
 
-BOOL WINAPI OnConsoleEvent(DWORD) {
-    // Ctrl-C, Ctrl-Break and closing the console reach every process
-    // attached to it, the command too.
-    InterlockedExchange(&stopRequested, 1);
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+    // Every process attached to the console gets its events. The command
+    // runs in a process group of its own, which ignores Ctrl-C: that one
+    // reaches it from here, as Ctrl-Break, once. Ctrl-Break and closing the
+    // console reach it from the console.
+    InterlockedIncrement(&stopRequests);
+    if (event == CTRL_C_EVENT && commandGroup != 0)
+        GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, static_cast<DWORD>(commandGroup));
     SetEvent(wake);
     return TRUE;
 }
-
 // One argument as the C runtime's parser reads it back: in quotes when it
 // has a space or a tab, with backslashes before a quote doubled.
 std::string Quoted(const std::string& arg) {
@@ -49,7 +54,12 @@ std::string SystemText(DWORD error) {
 }
 } // namespace
 
-bool Command::Start(const std::vector<std::string>& argv, std::string& error) {
+Command::~Command() {
+    if (handle_ != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+bool Command::Start(const std::vector<std::string>& argv, std::string& error, int& status) {
     std::string line;
     for (const std::string& arg : argv)
         line += (line.empty() ? "" : " ") + Quoted(arg);
@@ -57,48 +67,76 @@ bool Command::Start(const std::vector<std::string>& argv, std::string& error) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     // The recorder's standard streams are inherited.
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
-        error = SystemText(GetLastError());
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP, nullptr,
+                        nullptr, &startup, &info)) {
+        const DWORD failed = GetLastError();
+        error = SystemText(failed);
+        status = failed == ERROR_FILE_NOT_FOUND || failed == ERROR_PATH_NOT_FOUND ? kNotFound : kCannotRun;
         return false;
     }
     CloseHandle(info.hThread);
-    process = info.hProcess;
     handle_ = reinterpret_cast<std::intptr_t>(info.hProcess);
     pid_ = info.dwProcessId;
     return true;
 }
 
-int Command::Wait() {
-    const auto handle = reinterpret_cast<HANDLE>(handle_);
-    WaitForSingleObject(handle, INFINITE);
+bool Command::Ended() const {
+    return WaitForSingleObject(reinterpret_cast<HANDLE>(handle_), 0) == WAIT_OBJECT_0;
+}
+
+void Command::RequestStop() const {
+    GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, pid_);
+}
+
+std::optional<int> Command::Wait(int requestsSeen) {
+    const auto process = reinterpret_cast<HANDLE>(handle_);
+    while (!Ended()) {
+        if (StopRequestCount() > requestsSeen)
+            return std::nullopt;
+        HANDLE handles[] = {process, wake};
+        WaitForMultipleObjects(wake ? 2 : 1, handles, FALSE, INFINITE);
+    }
+    // The process's own peak working set, where the system still gives it
+    // for a process that has ended.
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (K32GetProcessMemoryInfo(process, &counters, sizeof counters) && counters.PeakWorkingSetSize > 0)
+        peakKib_ = static_cast<std::int64_t>(counters.PeakWorkingSetSize / 1024);
     DWORD code = 1;
-    GetExitCodeProcess(handle, &code);
+    GetExitCodeProcess(process, &code);
     return static_cast<int>(code);
 }
 
-void WatchStopRequests(const Command*) {
+void WatchStopRequests() {
     if (!wake)
-        wake = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        wake = CreateEventA(nullptr, FALSE, FALSE, nullptr); // auto-reset: each request wakes once
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
+void PassStopRequestsTo(const Command& command) {
+    InterlockedExchange(&commandGroup, static_cast<LONG>(command.pid()));
+}
+
 bool StopRequested() {
-    return stopRequested != 0;
+    return stopRequests != 0;
 }
 
-bool CommandEnded() {
-    return process && WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+int StopRequestCount() {
+    return static_cast<int>(stopRequests);
 }
 
-void Sleep(int ms) {
+int StopStatus() {
+    return 130; // as for Ctrl-C's SIGINT elsewhere
+}
+
+void Sleep(int ms, const Command* command) {
+    if (StopRequested() || (command && command->Ended()))
+        return;
     HANDLE handles[2];
     DWORD count = 0;
     if (wake)
         handles[count++] = wake;
-    if (process)
-        handles[count++] = process;
-    if (StopRequested() || CommandEnded())
-        return;
+    if (command)
+        handles[count++] = reinterpret_cast<HANDLE>(command->handle());
     if (count == 0)
         ::Sleep(static_cast<DWORD>(ms));
     else
@@ -107,6 +145,10 @@ void Sleep(int ms) {
 
 bool StderrIsTerminal() {
     return _isatty(_fileno(stderr)) != 0;
+}
+
+std::uint32_t OwnProcessId() {
+    return GetCurrentProcessId();
 }
 
 } // namespace vexilo::recorder

@@ -4,6 +4,7 @@
 #include "LogWriter.h"
 #include "Platform.h"
 #include "ProcessList.h"
+#include "Recording.h"
 #include "Sampling.h"
 #include "Summary.h"
 
@@ -11,13 +12,14 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <utility>
 
 namespace vexilo::recorder {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Recording::Clock;
 
 // The process the name names; prints why not and gives none.
 std::optional<std::uint32_t> PidOfName(const std::string& name, int& status) {
@@ -40,12 +42,28 @@ std::optional<std::uint32_t> PidOfName(const std::string& name, int& status) {
     return std::nullopt;
 }
 
-std::string DefaultLogName(std::uint32_t pid) {
-    const std::time_t now = std::time(nullptr);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-    return "vexilo-" + std::to_string(pid) + "-" + stamp + ".log";
-}
+// The default log's name: vexilo-PID-YYYYmmdd-HHMMSS.log, stamped when the
+// recording began.
+class DefaultLogName {
+public:
+    DefaultLogName() {
+        const std::time_t now = std::time(nullptr);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+        stamp_ = stamp;
+    }
+    std::string For(std::uint32_t pid) const {
+        return "vexilo-" + std::to_string(pid) + "-" + stamp_ + ".log";
+    }
+    // Before a command has started, its pid is not known yet: the log is
+    // made under the recorder's own, and renamed once the command runs.
+    std::string BeforeStart() const {
+        return "vexilo-record-" + std::to_string(OwnProcessId()) + "-" + stamp_ + ".log";
+    }
+
+private:
+    std::string stamp_;
+};
 
 class StatusLine {
 public:
@@ -58,12 +76,10 @@ public:
         drawn_ = true;
         lastDrawn_ = now;
         const double elapsed = std::chrono::duration<double>(now - started).count();
-        std::string line = FormatDuration(elapsed) + "  " + std::to_string(summary.samples) + " samples  " +
-                           FormatSize(static_cast<double>(last.curr)) + " (peak " +
-                           FormatSize(static_cast<double>(last.peak)) + ")  CPU " +
-                           std::to_string(last.load) + "%  trend ";
-        const auto trend = summary.trend.Fit();
-        line += trend ? FormatRate(trend->slopePerHour) : std::string("-");
+        const std::string line = FormatDuration(elapsed) + "  " + std::to_string(summary.samples) +
+                                 " samples  " + FormatSize(static_cast<double>(last.curr)) + " (peak " +
+                                 FormatSize(static_cast<double>(last.peak)) + ")  CPU " +
+                                 std::to_string(last.load) + "%  trend " + FormatTrendBriefly(summary.trend);
         std::cerr << "\r" << line << "\x1b[K" << std::flush;
     }
     void Clear() {
@@ -77,99 +93,157 @@ private:
     Clock::time_point lastDrawn_;
 };
 
-// The process to record: the command started, the one of that name, or the
-// pid given. None, with the exit status set, when there is none.
-std::optional<std::uint32_t> Target(const RecordOptions& options, Command& command, int& status) {
-    if (options.command.empty())
-        return options.name ? PidOfName(*options.name, status) : options.pid;
-    std::string error;
-    if (!command.Start(options.command, error)) {
-        std::cerr << "vexilo-record: cannot start " << options.command.front() << ": " << error << "\n";
-        status = kCannotRun;
-        return std::nullopt;
-    }
-    return command.pid();
-}
-
-void PrintSummary(const Summary& summary) {
+void PrintSummary(const Summary& summary, const Command* command) {
     std::cerr << FormatSummary(summary);
-    // Its own clock, to the millisecond: a log's times hold whole seconds.
     if (summary.samples > 1) {
         char period[64];
         std::snprintf(period, sizeof period, "mean period: %.2f ms\n",
                       summary.SpanSeconds() * 1000 / static_cast<double>(summary.samples - 1));
         std::cerr << period;
     }
+    if (!command || !command->peakKib())
+        return;
+    // Seen by the kernel over the command's whole life, between samples too.
+    std::cerr << "command's peak: " << FormatSize(static_cast<double>(*command->peakKib()))
+              << ", the most any one of its processes held";
+    if (command->peakFloorKib())
+        std::cerr << " (never below the recorder's own "
+                  << FormatSize(static_cast<double>(*command->peakFloorKib())) << ", which it started in)";
+    std::cerr << "\n";
+}
+
+// Ms from now to then, rounded up so nothing is woken early.
+int MsUntil(Clock::time_point then, Clock::time_point now) {
+    if (then <= now)
+        return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(then - now).count());
+}
+
+// Samples the process into the log until it ends, the duration is over, a
+// stop is requested or the log fails (AppError).
+void RecordSamples(std::uint32_t pid, std::optional<ProcessReading> reading, const RecordOptions& options,
+                   const Command* command, LogWriter& log, Recording& recording, StatusLine& statusLine) {
+    const Clock::time_point started = Clock::now();
+    const Clock::time_point end = options.durationSeconds > 0
+                                      ? started + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(options.durationSeconds))
+                                      : Clock::time_point::max();
+    SamplePacer pacer;
+    Clock::time_point sampleDue = started;
+    bool over = false;
+    while (true) {
+        const Clock::time_point now = Clock::now();
+        if (now >= sampleDue) {
+            if (!reading)
+                reading = TakeReading(pid);
+            if (!reading)
+                break; // it ended, or can no longer be read
+            pacer.MarkSample(now);
+            const Sample sample{NowDateTime(), reading->curr, reading->peak, reading->load};
+            log.Append(sample);
+            recording.Add(sample, now);
+            statusLine.Show(recording.summary(), *reading, started, now);
+            reading.reset();
+            over = now >= end;
+            sampleDue = std::min(now + std::chrono::milliseconds(pacer.WaitMs(options.intervalMs, now)), end);
+        }
+        if (recording.SyncDue(now)) {
+            log.Sync();
+            recording.Synced(now);
+        }
+        if (over || StopRequested() || (command && command->Ended()))
+            break;
+        Sleep(MsUntil(std::min(sampleDue, recording.NextSync().value_or(sampleDue)), now), command);
+    }
+    if (recording.NextSync()) {
+        log.Sync();
+        recording.Synced(Clock::now());
+    }
 }
 
 } // namespace
 
 int Record(const RecordOptions& options) {
-    int status = 0;
+    const DefaultLogName defaultName;
     std::optional<LogWriter> log;
     try {
         // A log that cannot be written is known before a command is started.
         if (!options.output.empty())
             log.emplace(options.output);
+        else if (!options.command.empty())
+            log.emplace(defaultName.BeforeStart());
     } catch (const AppError& error) {
         std::cerr << "vexilo-record: " << error.what() << "\n";
         return kFailed;
     }
+    WatchStopRequests();
     Command command;
-    const std::optional<std::uint32_t> pid = Target(options, command, status);
-    if (!pid)
-        return status;
+    std::optional<std::uint32_t> pid = options.pid;
+    int status = 0;
+    if (options.name) {
+        pid = PidOfName(*options.name, status);
+        if (!pid)
+            return status;
+    } else if (!options.command.empty()) {
+        std::string error;
+        const bool unnamed = options.output.empty();
+        if (!command.Start(options.command, error, status)) {
+            std::cerr << "vexilo-record: cannot start " << options.command.front() << ": " << error << "\n";
+            if (unnamed) {
+                const std::string made = log->path();
+                log.reset();
+                std::filesystem::remove(made);
+            }
+            return status;
+        }
+        PassStopRequestsTo(command);
+        pid = command.pid();
+        if (unnamed && !log->Rename(defaultName.For(*pid)))
+            std::cerr << "vexilo-record: the log stays " << log->path() << "\n";
+    }
+    const Command* started = options.command.empty() ? nullptr : &command;
     // The first sample at once: for a command, right after it started.
     std::optional<ProcessReading> reading = TakeReading(*pid);
-    if (!reading && options.command.empty()) {
+    if (!reading && !started) {
         std::cerr << "vexilo-record: process " << *pid << " is not there or cannot be read\n";
         return kFailed;
     }
-    WatchStopRequests(options.command.empty() ? nullptr : &command);
-    const Clock::time_point started = Clock::now();
-    Summary summary;
+    if (!reading)
+        std::cerr << "vexilo-record: "
+                  << (command.Ended() ? "the command ended before its first sample"
+                                      : "the command cannot be read")
+                  << "\n";
+    Recording recording;
     StatusLine statusLine(!options.quiet && StderrIsTerminal());
     try {
         if (!log)
-            log.emplace(DefaultLogName(*pid));
-        SamplePacer pacer;
-        Clock::time_point synced = started;
-        while (reading) {
-            pacer.MarkSample();
-            const Sample sample{NowDateTime(), reading->curr, reading->peak, reading->load};
-            log->Append(sample);
-            summary.Add(sample);
-            const Clock::time_point now = Clock::now();
-            // On the disk at most a second after it was written.
-            if (now - synced >= std::chrono::seconds(1)) {
-                log->Sync();
-                synced = now;
-            }
-            statusLine.Show(summary, *reading, started, now);
-            const double elapsed = std::chrono::duration<double>(now - started).count();
-            if (StopRequested() || (options.durationSeconds > 0 && elapsed >= options.durationSeconds))
-                break;
-            int wait = pacer.WaitMs(options.intervalMs, now);
-            if (options.durationSeconds > 0)
-                wait = std::min(wait, static_cast<int>((options.durationSeconds - elapsed) * 1000) + 1);
-            Sleep(wait);
-            if (StopRequested() || CommandEnded())
-                break;
-            reading = TakeReading(*pid);
-        }
-        log->Sync();
+            log.emplace(defaultName.For(*pid));
+        if (reading)
+            RecordSamples(*pid, reading, options, started, *log, recording, statusLine);
     } catch (const AppError& error) {
         statusLine.Clear();
         std::cerr << "vexilo-record: " << error.what() << "\n";
         status = kFailed;
     }
     statusLine.Clear();
-    if (!options.quiet)
-        PrintSummary(summary);
-    if (!options.command.empty()) {
-        const int commandStatus = command.Wait();
-        return status != 0 ? status : commandStatus;
+    if (started) {
+        // A request from now on ends the wait for the command too.
+        const int requestsSeen = StopRequestCount();
+        // Over before the command: the duration, or the log failed.
+        if (requestsSeen == 0 && !command.Ended())
+            command.RequestStop();
+        const std::optional<int> commandStatus = command.Wait(requestsSeen);
+        if (!commandStatus) {
+            std::cerr << "vexilo-record: stopped waiting for the command (pid " << command.pid()
+                      << "); it was asked to stop\n";
+            if (!options.quiet)
+                PrintSummary(recording.summary(), nullptr);
+            return StopStatus();
+        }
+        status = status != 0 ? status : *commandStatus;
     }
+    if (!options.quiet)
+        PrintSummary(recording.summary(), started);
     return status;
 }
 

@@ -17,10 +17,9 @@ struct RecordOptions {
     bool quiet = false;
 };
 
-// Exit statuses.
-constexpr int kFailed = 1;      // the target or the log failed
-constexpr int kUsage = 2;       // a bad option, or a name several processes have
-constexpr int kCannotRun = 127; // the command could not be started
+// Exit statuses; a command that cannot be started gives 126 or 127 (Platform.h).
+constexpr int kFailed = 1; // the target or the log failed
+constexpr int kUsage = 2;  // a bad option, or a name several processes have
 
 // Records until the process or the command ends, the duration is over or a
 // stop is requested; the exit status.

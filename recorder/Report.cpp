@@ -6,16 +6,16 @@
 #include "Summary.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 namespace vexilo::recorder {
 namespace {
 
-// The samples of a log's chosen stretch, summed up as they are read.
-class StretchSink final : public SampleSink {
+// The samples of the part of a log chosen, summed up as they are read.
+class ChosenPartSink final : public SampleSink {
 public:
-    explicit StretchSink(const ReportOptions& options) : options_(options) {}
+    explicit ChosenPartSink(const ReportOptions& options) : options_(options) {}
     void Reserve(std::size_t) override {}
     void Append(std::span<const Sample> samples) override {
         for (const Sample& sample : samples) {
@@ -23,7 +23,7 @@ public:
                 first_ = sample.time;
             const double since = (sample.time - first_) * 86400;
             if (since >= options_.skipSeconds && (!options_.untilSeconds || since <= *options_.untilSeconds))
-                summary.Add(sample);
+                summary.Add(sample, sample.time * 86400);
         }
     }
 
@@ -35,46 +35,69 @@ private:
     DateTime first_ = 0;
 };
 
-std::string JsonString(const std::string& text) {
-    std::string json = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            json += escaped;
-        } else {
-            json += c;
-        }
+const char* StateName(TrendState state) {
+    switch (state) {
+    case TrendState::TooFewSamples:
+        return "too_few_samples";
+    case TrendState::TooShort:
+        return "too_short";
+    case TrendState::NoLineFits:
+        return "no_line_fits";
+    case TrendState::Fits:
+        break;
     }
-    return json + "\"";
+    return "fits";
 }
 
-std::string Number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
-
+// One log as a JSON object, its members in the order the text gives them.
 std::string Json(const std::string& log, std::size_t read, std::uint64_t skipped, const Summary& s,
-                 bool over) {
-    std::string json =
-        "{\"log\": " + JsonString(log) + ", \"samples_read\": " + std::to_string(read) +
-        ", \"lines_skipped\": " + std::to_string(skipped) + ", \"samples\": " + std::to_string(s.samples) +
-        ", \"span_seconds\": " + Number(s.SpanSeconds()) +
-        ", \"memory_kib\": {\"first\": " + std::to_string(s.firstCurr) +
-        ", \"last\": " + std::to_string(s.lastCurr) + ", \"min\": " + std::to_string(s.minCurr) +
-        ", \"max\": " + std::to_string(s.maxCurr) + "}, \"peak_kib\": " + std::to_string(s.peak) +
-        ", \"cpu_percent\": {\"mean\": " + Number(s.loadSum / static_cast<double>(s.samples)) +
-        ", \"max\": " + std::to_string(s.maxLoad) + "}, \"trend\": ";
-    if (const auto line = s.trend.Fit())
-        json += "{\"kib_per_hour\": " + Number(line->slopePerHour) + ", \"r2\": " + Number(line->r2) +
-                ", \"points\": " + std::to_string(line->points) + "}";
-    else
-        json += "null";
-    return json + ", \"above_limit\": " + (over ? "true" : "false") + "}";
+                 bool above) {
+    nlohmann::ordered_json json = {
+        {"log", log},
+        {"samples_read", read},
+        {"lines_skipped", skipped},
+        {"samples", s.samples},
+        {"span_seconds", s.SpanSeconds()},
+        {"memory_kib",
+         {{"first", s.firstCurr}, {"last", s.lastCurr}, {"min", s.minCurr}, {"max", s.maxCurr}}},
+        {"peak_kib", s.peak},
+        {"cpu_percent", {{"mean", s.loadSum / static_cast<double>(s.samples)}, {"max", s.maxLoad}}},
+    };
+    const TrendFitResult fit = TrendFit(s.trend);
+    nlohmann::ordered_json trend = {{"state", StateName(fit.state)}};
+    if (fit.fits())
+        trend["kib_per_hour"] = fit.line->slopePerHour;
+    if (fit.line) {
+        trend["r2"] = fit.line->r2;
+        trend["points"] = fit.line->points;
+        trend["span_seconds"] = fit.line->spanSeconds;
+    }
+    json["trend"] = trend;
+    json["above_limit"] = above;
+    // A log's name is bytes, not always UTF-8: what is not shows as U+FFFD.
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Which of two statuses a run of several logs ends with.
+int Worse(int a, int b) {
+    for (const int status : {kFailed, kGrowthAboveLimit, kTooLittleData})
+        if (a == status || b == status)
+            return status;
+    return 0;
+}
+
+std::string Plural(std::uint64_t count, const char* word) {
+    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+// The line that says how the limit judged a log.
+std::string Verdict(const TrendFitResult& fit, double limit, bool above) {
+    const std::string limitText = FormatRate(limit);
+    if (fit.tooLittleData())
+        return "too little data to hold against the limit of " + limitText;
+    if (!fit.fits())
+        return "no straight line fits: not held against the limit of " + limitText;
+    return (above ? "above the limit of " : "within the limit of ") + limitText;
 }
 
 } // namespace
@@ -82,7 +105,7 @@ std::string Json(const std::string& log, std::size_t read, std::uint64_t skipped
 int Report(const ReportOptions& options) {
     int status = 0;
     for (const std::string& log : options.logs) {
-        StretchSink sink(options);
+        ChosenPartSink sink(options);
         std::uint64_t lines = 0;
         try {
             LogFileReader reader(log, sink);
@@ -91,35 +114,33 @@ int Report(const ReportOptions& options) {
             lines = reader.lines();
         } catch (const AppError& error) {
             std::cerr << "vexilo-record: " << error.what() << "\n";
-            status = kFailed; // before a verdict on growth
+            status = Worse(status, kFailed);
             continue;
         }
         const std::uint64_t skipped = lines - std::min<std::uint64_t>(lines, 2) - sink.read;
         const Summary& s = sink.summary;
         if (s.samples == 0) {
             std::cerr << "vexilo-record: " << log << ": no samples"
-                      << (sink.read > 0 ? " in the stretch chosen" : "") << "\n";
-            status = kFailed;
+                      << (sink.read > 0 ? " in the part chosen" : "") << "\n";
+            status = Worse(status, kFailed);
             continue;
         }
-        const auto line = s.trend.Fit();
-        const bool over = options.maxGrowthPerHour && line && line->r2 >= kFitThreshold &&
-                          line->slopePerHour > *options.maxGrowthPerHour;
-        if (over && status == 0)
-            status = kGrowthAboveLimit;
+        const TrendFitResult fit = TrendFit(s.trend);
+        const bool above =
+            options.maxGrowthPerHour && fit.fits() && fit.line->slopePerHour > *options.maxGrowthPerHour;
+        if (above)
+            status = Worse(status, kGrowthAboveLimit);
+        else if (options.maxGrowthPerHour && fit.tooLittleData())
+            status = Worse(status, kTooLittleData);
         if (options.json) {
-            std::cout << Json(log, sink.read, skipped, s, over) << "\n";
+            std::cout << Json(log, sink.read, skipped, s, above) << "\n";
             continue;
         }
-        std::cout << log << ": " << sink.read << " samples read, " << skipped << " lines skipped\n"
+        std::cout << log << ": " << Plural(sink.read, "sample") << " read, " << Plural(skipped, "line")
+                  << " skipped\n"
                   << FormatSummary(s);
-        if (!options.maxGrowthPerHour)
-            continue;
-        const std::string limit = FormatRate(*options.maxGrowthPerHour);
-        if (!line || line->r2 < kFitThreshold)
-            std::cout << "no straight line fits: not held against the limit of " << limit << "\n";
-        else
-            std::cout << (over ? "above the limit of " : "within the limit of ") << limit << "\n";
+        if (options.maxGrowthPerHour)
+            std::cout << Verdict(fit, *options.maxGrowthPerHour, above) << "\n";
     }
     return status;
 }

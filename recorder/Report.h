@@ -14,14 +14,13 @@ struct ReportOptions {
     bool json = false;
 };
 
-// A straight line fits when it explains at least this share of the spread
-// of the memory values (R²); only then is its slope held against the limit.
-constexpr double kFitThreshold = 0.5;
 constexpr int kGrowthAboveLimit = 3;
+constexpr int kTooLittleData = 4; // for --max-growth: too few samples, or too short a span
 
-// Prints each log's figures over the stretch; the exit status: 0, 1 (a log
-// that cannot be read or has no samples there), or 3 (a log whose memory
-// grows faster than the limit, on a line that fits).
+// Prints each log's figures over the part chosen; the exit status: 0, or for
+// the worst log, in this order: 1 (a log that cannot be read or has no
+// samples there), 3 (memory grows faster than the limit on a line that
+// fits), 4 (too little data to hold against the limit).
 int Report(const ReportOptions& options);
 
 } // namespace vexilo::recorder

@@ -6,20 +6,20 @@
 
 namespace vexilo {
 
-void Summary::Add(const Sample& sample) {
+void Summary::Add(const Sample& sample, double seconds) {
     if (samples == 0) {
-        firstTime = sample.time;
+        firstSeconds = seconds;
         firstCurr = minCurr = maxCurr = sample.curr;
     }
     ++samples;
-    lastTime = sample.time;
+    lastSeconds = seconds;
     lastCurr = sample.curr;
     minCurr = std::min(minCurr, sample.curr);
     maxCurr = std::max(maxCurr, sample.curr);
     peak = std::max(peak, sample.peak);
     loadSum += static_cast<double>(sample.load);
     maxLoad = std::max(maxLoad, sample.load);
-    trend.Add(sample.time, static_cast<double>(sample.curr));
+    trend.Add(seconds, static_cast<double>(sample.curr));
 }
 
 namespace {
@@ -68,13 +68,33 @@ std::string FormatDuration(double seconds) {
 }
 
 std::string FormatTrend(const Trend& trend) {
-    const auto line = trend.Fit();
-    if (!line)
-        return trend.count() < 2 ? "none (fewer than two samples)" : "none (all samples at one time)";
-    char fit[32];
-    std::snprintf(fit, sizeof fit, "%.2f", line->r2);
-    return FormatRate(line->slopePerHour) + " (R² " + fit + " over " +
-           FormatDuration(line->spanHours * 3600) + ")";
+    const TrendFitResult fit = TrendFit(trend);
+    char text[160];
+    switch (fit.state) {
+    case TrendState::TooFewSamples:
+        std::snprintf(text, sizeof text, "none yet (%zu sample%s; a trend needs %zu)", trend.count(),
+                      trend.count() == 1 ? "" : "s", kTrendMinSamples);
+        return text;
+    case TrendState::TooShort:
+        return "none yet (over " + FormatDuration(fit.line ? fit.line->spanSeconds : 0) + "; a trend needs " +
+               FormatDuration(kTrendMinSeconds) + ")";
+    case TrendState::NoLineFits:
+        std::snprintf(text, sizeof text, "none (no straight line fits: R² %.2f, below %.1f)", fit.line->r2,
+                      kTrendMinR2);
+        return text;
+    case TrendState::Fits:
+        break;
+    }
+    std::snprintf(text, sizeof text, "%.2f", fit.line->r2);
+    return FormatRate(fit.line->slopePerHour) + " (R² " + text + " over " +
+           FormatDuration(fit.line->spanSeconds) + ")";
+}
+
+std::string FormatTrendBriefly(const Trend& trend) {
+    const TrendFitResult fit = TrendFit(trend);
+    if (fit.fits())
+        return FormatRate(fit.line->slopePerHour);
+    return fit.tooLittleData() ? "none yet" : "no line fits";
 }
 
 std::string FormatSummary(const Summary& s) {

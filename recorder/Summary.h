@@ -12,15 +12,17 @@ namespace vexilo {
 // What a run or a log holds, gathered sample by sample.
 struct Summary {
     std::size_t samples = 0;
-    DateTime firstTime = 0, lastTime = 0;
+    double firstSeconds = 0, lastSeconds = 0; // on the clock Add was given
     std::int64_t firstCurr = 0, lastCurr = 0, minCurr = 0, maxCurr = 0;
     std::int64_t peak = 0; // the kernel's peak: the highest peak logged
     double loadSum = 0;
     std::int64_t maxLoad = 0;
     Trend trend; // of current memory
 
-    void Add(const Sample& sample);
-    double SpanSeconds() const { return (lastTime - firstTime) * 86400; }
+    // seconds: when the sample was taken, on a clock that does not step. A
+    // log holds only its wall-clock times; a recording has a monotonic clock.
+    void Add(const Sample& sample, double seconds);
+    double SpanSeconds() const { return lastSeconds - firstSeconds; }
 };
 
 // Sizes in KiB as people read them: "812 KiB", "12.3 MiB", "1.50 GiB".
@@ -30,8 +32,10 @@ std::string FormatRate(double kibPerHour);
 // "1h 02m 03s", "2m 05s", "7.5s".
 std::string FormatDuration(double seconds);
 // The trend with its fit: "+1.2 MiB/h (R² 0.97 over 1h 02m 03s)", or why
-// there is none.
+// there is none (yet).
 std::string FormatTrend(const Trend& trend);
+// The same in a few words for the status line: "+1.2 MiB/h", "none yet".
+std::string FormatTrendBriefly(const Trend& trend);
 // Several lines, each ending in a line feed.
 std::string FormatSummary(const Summary& summary);
 

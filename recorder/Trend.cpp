@@ -4,10 +4,10 @@
 
 namespace vexilo {
 
-void Trend::Add(double time, double value) {
+void Trend::Add(double seconds, double value) {
     if (count_ == 0)
-        firstTime_ = time;
-    const double hours = (time - firstTime_) * 24;
+        firstSeconds_ = seconds;
+    const double hours = (seconds - firstSeconds_) / 3600;
     minHours_ = count_ == 0 ? hours : std::min(minHours_, hours);
     maxHours_ = count_ == 0 ? hours : std::max(maxHours_, hours);
     ++count_;
@@ -30,8 +30,22 @@ std::optional<Trend::Line> Trend::Fit() const {
     // A flat series is a line, fitted exactly.
     line.r2 = cyy_ > 0 ? (cxy_ * cxy_) / (cxx_ * cyy_) : 1.0;
     line.points = count_;
-    line.spanHours = maxHours_ - minHours_;
+    line.spanSeconds = (maxHours_ - minHours_) * 3600;
     return line;
+}
+
+TrendFitResult TrendFit(const Trend& trend) {
+    TrendFitResult result;
+    result.line = trend.Fit();
+    if (trend.count() < kTrendMinSamples)
+        result.state = TrendState::TooFewSamples;
+    else if (!result.line || result.line->spanSeconds < kTrendMinSeconds)
+        result.state = TrendState::TooShort;
+    else if (result.line->r2 < kTrendMinR2)
+        result.state = TrendState::NoLineFits;
+    else
+        result.state = TrendState::Fits;
+    return result;
 }
 
 } // namespace vexilo

@@ -1,8 +1,10 @@
 // vexilo-record: records a process's memory and the machine's CPU load into
 // the same log the Vexilo window writes and reads, without a window.
+#include "CommandLine.h"
+#include "Platform.h"
 #include "Record.h"
 #include "Report.h"
-#include "Units.h"
+#include "Trend.h"
 
 #include <CLI/CLI.hpp>
 #include <clocale>
@@ -10,26 +12,81 @@
 
 namespace {
 
+using vexilo::recorder::RecordOptions;
+using vexilo::recorder::ReportOptions;
+
 // What a command line that does not parse gives: --help and --version their
 // text and 0; anything else the error, the usage and status 2.
 int ParseFailed(const CLI::App& app, const CLI::ParseError& error) {
     if (error.get_exit_code() == 0)
         return app.exit(error);
-    std::cerr << app.get_name() << ": " << error.what() << "\n" << app.help();
+    std::cerr << "vexilo-record: " << error.what() << "\n" << app.help();
     return vexilo::recorder::kUsage;
 }
 
+const std::string kTrendRule =
+    "A memory trend is a least-squares line of current memory against time. It is given once there are "
+    "at least " +
+    std::to_string(vexilo::kTrendMinSamples) + " samples over at least " +
+    std::to_string(static_cast<int>(vexilo::kTrendMinSeconds)) +
+    " seconds and the line explains at least half the spread of the values (R² of " +
+    std::to_string(vexilo::kTrendMinR2).substr(0, 3) +
+    " or more); before that there is no trend yet, and the reason is said instead of a rate.";
+
+struct ReportCommand {
+    ReportOptions options;
+    double skip = 0, until = 0, maxGrowth = 0;
+    CLI::Option *untilOption = nullptr, *maxGrowthOption = nullptr;
+
+    void Add(CLI::App& app) {
+        CLI::App* report = app.add_subcommand(
+            "report",
+            "Reports each log's samples, memory, CPU load and memory trend, over the whole log or a "
+            "part of it. Any Vexilo log will do, the window's or the recorder's; it is read under "
+            "the current locale, as the window reads it.");
+        report->prefix_command(false);
+        report->add_option("logs", options.logs, "The logs")->required();
+        vexilo::recorder::AddDurationOption(*report, "--skip", skip,
+                                            "Leave out the samples before this time from the log's first "
+                                            "sample (90s, 10m, 2h; plain numbers are seconds): the warm-up");
+        untilOption = vexilo::recorder::AddDurationOption(
+            *report, "--until", until, "Leave out the samples after this time from the log's first sample");
+        maxGrowthOption = vexilo::recorder::AddRateOption(
+            *report, "--max-growth", maxGrowth,
+            "Exit with status 3 when a log's memory grows faster than RATE (5MiB/h, 512KiB/h) on a line "
+            "that fits, and with status 4 when there is too little data for a trend");
+        report->add_flag("--json", options.json,
+                         "One JSON object a line, one per log, with the same figures");
+        report->footer(
+            kTrendRule +
+            "\n\nExit status: 0 done; 1 a log cannot be read or has no samples in the part chosen; "
+            "2 a bad option, duration or rate; 3 a log's memory grows faster than --max-growth; 4 "
+            "--max-growth was given and a log has too little data for a trend. With several logs "
+            "the first of 1, 3, 4 that any log gives.");
+    }
+    int Run() {
+        options.skipSeconds = skip;
+        if (untilOption->count() > 0)
+            options.untilSeconds = until;
+        if (maxGrowthOption->count() > 0)
+            options.maxGrowthPerHour = maxGrowth;
+        return vexilo::recorder::Report(options);
+    }
+};
+
 int Main(int argc, char** argv) {
-    using vexilo::recorder::RecordOptions;
     RecordOptions options;
     CLI::App app{"Records the resident memory of one process, and the machine's CPU load, into a Vexilo "
                  "log: the same tab-separated log the Vexilo window writes, and charts when it is named in "
                  "its file field.\n\n"
                  "  vexilo-record [OPTIONS] -p PID\n"
                  "  vexilo-record [OPTIONS] -n NAME\n"
-                 "  vexilo-record [OPTIONS] -- COMMAND [ARG...]",
+                 "  vexilo-record [OPTIONS] [--] COMMAND [ARG...]\n"
+                 "  vexilo-record report [OPTIONS] LOG...",
                  "vexilo-record"};
     app.set_version_flag("--version", VEXILO_VERSION);
+    ReportCommand report;
+    report.Add(app);
     std::uint32_t pid = 0;
     std::string name;
     auto* pidOption =
@@ -43,30 +100,47 @@ int Main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("-o,--output", options.output,
                    "The log; an existing log is continued after its last line (default: "
-                   "vexilo-PID-YYYYmmdd-HHMMSS.log here)");
-    app.add_option("-d,--duration", options.durationSeconds, "Stop after this many seconds")
-        ->check(CLI::PositiveNumber);
+                   "vexilo-PID-YYYYmmdd-HHMMSS.log here, made before a command starts)");
+    vexilo::recorder::AddDurationOption(app, "-d,--duration", options.durationSeconds,
+                                        "Stop recording after this long (90s, 10m, 2h; plain numbers are "
+                                        "seconds; 0, the default: no limit); a command started is then asked "
+                                        "to stop");
     app.add_flag("-q,--quiet", options.quiet, "No status line and no summary; errors only");
     app.footer(
-        "With -- COMMAND, the command is started with the recorder's standard streams, sampled from "
-        "its start to its end, and its exit status is the recorder's (128+N after signal N). Ctrl-C, "
-        "a termination request or a hang-up ends the recording on a whole line.\n\n"
-        "Exit status: 0 done; 1 the process is not there or cannot be read, or the log cannot be "
-        "written; 2 a bad option, or a name several processes have; 127 the command cannot be "
-        "started; otherwise the command's own.\n\n"
-        "vexilo-record report [--skip DURATION] [--until DURATION] [--max-growth RATE] [--json] LOG...\n"
-        "reports on logs: see vexilo-record report --help.");
-    app.prefix_command(); // all after the options, and after --, is the command
+        "Options end at -- or at the first word that does not begin with -: the command and its "
+        "arguments.\n\n"
+        "A command is started with the recorder's standard streams and sampled from its start to its end; "
+        "a command stopped (Ctrl-Z, SIGSTOP, a debugger) is still sampled. Its exit status is the "
+        "recorder's (128+N after signal N), and the summary gives the most memory any one of its processes "
+        "held, as the kernel counted it between samples too. It runs in a process group of its own: Ctrl-C, "
+        "a termination request or a hang-up, whether sent to the recorder or to its whole process group, "
+        "ends the recording on a whole line and reaches the command once, from the recorder, which then "
+        "waits for it to end. The same request again stops that wait, and the recorder exits with 128+N. "
+        "When -d runs out or the log fails, the command gets a termination request (SIGTERM). The cost of "
+        "the group of its own: the command is not the terminal's foreground job, so a command that reads "
+        "the terminal is stopped by the system, and Ctrl-Z stops the recorder alone; record interactive "
+        "programs with -p.\n\n"
+        "Each line is written at once and is on the disk at most a second after it was written.\n\n" +
+        kTrendRule +
+        "\n\nExit status: 0 done; 1 the process is not there or cannot be read, or the log cannot be "
+        "written; 2 a bad option, or a name several processes have; 126 the command cannot be run; 127 "
+        "the command is not found; otherwise the command's own.");
+    app.prefix_command(); // all from the first word that is no option, or after --, is the command
     try {
         app.parse(argc, argv);
+        if (app.got_subcommand("report"))
+            return report.Run();
         options.command = app.remaining();
         if (!options.command.empty() && options.command.front() == "--")
             options.command.erase(options.command.begin());
+        else if (!options.command.empty() && options.command.front().starts_with("-"))
+            throw CLI::ExtrasError({options.command.front()});
         const int targets = (pidOption->count() > 0) + (nameOption->count() > 0) + !options.command.empty();
         if (targets != 1)
-            throw CLI::ValidationError("Name exactly one of -p PID, -n NAME or -- COMMAND");
+            throw CLI::ValidationError("Name exactly one of -p PID, -n NAME or COMMAND");
     } catch (const CLI::ParseError& error) {
-        return ParseFailed(app, error);
+        const CLI::App* failed = app.got_subcommand("report") ? app.get_subcommand("report") : &app;
+        return ParseFailed(*failed, error);
     }
     if (pidOption->count() > 0)
         options.pid = pid;
@@ -75,57 +149,10 @@ int Main(int argc, char** argv) {
     return vexilo::recorder::Record(options);
 }
 
-// vexilo-record report [options] LOG...
-int ReportMain(int argc, char** argv) {
-    using vexilo::recorder::ReportOptions;
-    ReportOptions options;
-    CLI::App app{"Reports each log's samples, memory, CPU load and memory trend (a least-squares line of "
-                 "current memory against time), over the whole log or a stretch of it. Any Vexilo log "
-                 "will do, the window's or the recorder's; it is read under the current locale, as the "
-                 "window reads it.",
-                 "vexilo-record report"};
-    std::string skip, until, maxGrowth;
-    app.add_option("logs", options.logs, "The logs")->required();
-    app.add_option("--skip", skip,
-                   "Leave out the samples before this time from the log's first sample "
-                   "(90s, 10m, 2h): the warm-up");
-    app.add_option("--until", until, "Leave out the samples after this time from the log's first sample");
-    app.add_option("--max-growth", maxGrowth,
-                   "Exit with status 3 when a log's memory grows faster than RATE (5MiB/h, 512KiB/h) on a "
-                   "straight line that fits: one that explains at least half the spread of the values "
-                   "(R² of 0.5 or more)");
-    app.add_flag("--json", options.json, "One JSON object a line, one per log, with the same figures");
-    app.footer("Exit status: 0 done; 1 a log cannot be read or has no samples in the stretch; 2 a bad "
-               "option, duration or rate; 3 a log grows faster than --max-growth.");
-    try {
-        app.parse(argc, argv);
-        const auto duration = [](const std::string& text, const char* option) {
-            const auto seconds = vexilo::ParseDuration(text);
-            if (!seconds)
-                throw CLI::ValidationError(option, "not a duration: " + text);
-            return *seconds;
-        };
-        if (!skip.empty())
-            options.skipSeconds = duration(skip, "--skip");
-        if (!until.empty())
-            options.untilSeconds = duration(until, "--until");
-        if (!maxGrowth.empty()) {
-            options.maxGrowthPerHour = vexilo::ParseRate(maxGrowth);
-            if (!options.maxGrowthPerHour)
-                throw CLI::ValidationError("--max-growth", "not a rate: " + maxGrowth);
-        }
-    } catch (const CLI::ParseError& error) {
-        return ParseFailed(app, error);
-    }
-    return vexilo::recorder::Report(options);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");      // the log's date and time in the user's form...
     std::setlocale(LC_NUMERIC, "C"); // ...and the recorder's own figures in its own
-    if (argc > 1 && std::string_view(argv[1]) == "report")
-        return ReportMain(argc - 1, argv + 1);
     return Main(argc, argv);
 }

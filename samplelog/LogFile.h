@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vexilo {
 
@@ -59,6 +60,8 @@ public:
     void Sync();
 
     const std::string& path() const { return path_; }
+    // The file has been renamed to path while open; it stays open.
+    void Moved(std::string path) { path_ = std::move(path); }
 
 private:
     std::string path_;

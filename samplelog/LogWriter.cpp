@@ -1,5 +1,8 @@
 #include "LogWriter.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace vexilo {
 namespace {
 
@@ -29,6 +32,17 @@ LogWriter::LogWriter(const std::string& path) : file_(OpenLog(path)) {}
 
 void LogWriter::Append(const Sample& sample) {
     file_.Append(FormatDataLine(sample));
+}
+
+bool LogWriter::Rename(const std::string& newPath) {
+    std::error_code error;
+    if (std::filesystem::exists(newPath, error) || error)
+        return false;
+    std::filesystem::rename(file_.path(), newPath, error);
+    if (error)
+        return false;
+    file_.Moved(newPath);
+    return true;
 }
 
 } // namespace vexilo

@@ -19,6 +19,9 @@ public:
     void Append(const Sample& sample); // fails with "Cannot create file"
     void Sync() { file_.Sync(); }      // the lines appended reach the disk
     const std::string& path() const { return file_.path(); }
+    // Gives the log another name while it stays open; false, the name
+    // unchanged, when newPath exists already or the rename fails.
+    bool Rename(const std::string& newPath);
 
 private:
     AppendFile file_;

@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -32,9 +34,14 @@ struct Result {
     std::string out, err;
 };
 
+struct StartIn {
+    std::string folder;    // the working folder; empty: the test's
+    bool ownGroup = false; // in a process group of its own, as a shell starts a job
+};
+
 // Starts the recorder with args, its stdout and stderr into files named
 // after errFile; the caller waits.
-pid_t Start(const std::vector<std::string>& args, const std::string& errFile) {
+pid_t Start(const std::vector<std::string>& args, const std::string& errFile, const StartIn& in = {}) {
     std::vector<std::string> argv = {VEXILO_RECORD_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
@@ -47,10 +54,36 @@ pid_t Start(const std::vector<std::string>& args, const std::string& errFile) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!in.folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, in.folder.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (in.ownGroup) {
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    }
     pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&pid, raw[0], &actions, &attributes, raw.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     return pid;
+}
+
+// Waits up to `seconds` for what holds to hold.
+bool WaitFor(const std::function<bool()>& holds, double seconds = 20) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::size_t FileSize(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<std::size_t>(size);
 }
 
 Result Wait(pid_t pid, const std::string& errFile) {
@@ -69,9 +102,9 @@ protected:
         ASSERT_TRUE(locale_.ok());
         ::setenv("LC_ALL", "ru_RU.UTF-8", 1); // the recorder's locale: the one this test reads in
     }
-    Result Run(const std::vector<std::string>& args) {
+    Result Run(const std::vector<std::string>& args, const StartIn& in = {}) {
         const std::string err = dir.File("stderr.txt");
-        return Wait(Start(args, err), err);
+        return Wait(Start(args, err, in), err);
     }
     std::size_t Samples(const std::string& log) { return vexilo::ReadLogFile(log).size(); }
     // The log's lines, each checked to end in CR LF.
@@ -95,6 +128,9 @@ TEST_F(RecorderTest, BadUsesExitWithTheUsage) {
         {"-i", "100001", "-p", "1"}, // above 100000
         {"-d", "-1", "-p", "1"},     // a duration below zero
         {"--no-such-option", "-p", "1"},
+        {"--bogus"},                      // a misspelt option is no command
+        {"-i", "100", "--bogus", "true"}, // nor before one
+        {"-d", "5x", "-p", "1"},          // no such unit
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));
@@ -115,6 +151,7 @@ TEST_F(RecorderTest, TargetsThatCannotBeRecorded) {
         {{"-p", "4194304"}, 1, "process 4194304 is not there or cannot be read"}, // above pid_max
         {{"-n", "no-such-process-name"}, 1, "no process is named no-such-process-name"},
         {{"--", "/no/such/command"}, 127, "cannot start /no/such/command: "}, // and the system's text
+        {{"--", VEXILO_TEST_DATA "/log-C.log"}, 126, "log-C.log: "},          // found, but not runnable
         {{"-o", "/proc/no-such/x.log", "--", "true"}, 1, "Cannot create file /proc/no-such/x.log"},
     };
     for (const Case& c : cases) {
@@ -126,24 +163,136 @@ TEST_F(RecorderTest, TargetsThatCannotBeRecorded) {
 }
 
 TEST_F(RecorderTest, ACommandsStatusIsTheRecordersWithItsSamplesLogged) {
+    // Each command ends once the log holds a sample, or at once.
+    const std::string log = dir.File("command.log");
+    const std::string sampled = "while [ $(wc -l < " + log + ") -lt 3 ]; do sleep 0.01; done; ";
     struct Case {
-        const char* script;
+        std::string script;
         int status;
+        bool sampled;
     };
     const Case cases[] = {
-        {"exit 3", 3},
-        {"sleep 0.3; exit 0", 0},
-        {"sleep 0.3; kill -9 $$", 137}, // 128 + SIGKILL, as shells give it
+        {sampled + "exit 0", 0, true},
+        {sampled + "kill -9 $$", 137, true}, // 128 + SIGKILL, as shells give it
+        // May end before its first sample: no program can sample what is gone.
+        {"exit 3", 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        const std::string log = dir.File("command.log");
         std::filesystem::remove(log);
         const Result result = Run({"-i", "20", "-o", log, "--", "sh", "-c", c.script});
         EXPECT_EQ(result.status, c.status) << result.err;
-        EXPECT_GE(Samples(log), 1u) << "the first sample is taken as it starts";
-        EXPECT_NE(result.err.find("samples: "), std::string::npos) << "the summary";
+        const std::size_t samples = Samples(log);
+        const bool endedFirst =
+            result.err.find("the command ended before its first sample") != std::string::npos;
+        EXPECT_EQ(endedFirst, samples == 0) << result.err;
+        EXPECT_GE(samples, c.sampled ? 1u : 0u);
+        EXPECT_NE(result.err.find("samples: " + std::to_string(samples)), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("command's peak: "), std::string::npos) << result.err;
     }
+}
+
+TEST_F(RecorderTest, ACommandsPeakIsSeenBetweenSamples) {
+    // 64 MiB taken and given back long before the second sample is due.
+    const std::string log = dir.File("peak.log");
+    const Result result =
+        Run({"-i", "100000", "-o", log, "--", "python3", "-c", "b = b'x' * (64 << 20); del b"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::size_t at = result.err.find("command's peak: ");
+    ASSERT_NE(at, std::string::npos) << result.err;
+    const double peak = std::stod(result.err.substr(at + 16));
+    EXPECT_NE(result.err.find(" MiB, the most any one of its processes held", at), std::string::npos)
+        << result.err;
+    EXPECT_GE(peak, 64) << result.err;
+    const vexilo::LogColumns columns = vexilo::ReadLogFile(log);
+    ASSERT_EQ(columns.size(), 1u) << "the first sample, as it started";
+    EXPECT_LT(columns.curr[0], 64 * 1024) << "the log's only sample came before the peak";
+}
+
+TEST_F(RecorderTest, AStoppedCommandIsStillSampledUntilItEnds) {
+    const std::string log = dir.File("stopped.log"), pidFile = dir.File("pid"), err = dir.File("stopped.txt");
+    // Stops itself; the test lets it go on.
+    const pid_t recorder = Start(
+        {"-i", "10", "-o", log, "--", "sh", "-c", "echo $$ > " + pidFile + "; kill -STOP $$; exit 4"}, err);
+    ASSERT_TRUE(WaitFor([&] { return FileSize(pidFile) > 0; }));
+    const pid_t command = std::stoi(ReadAll(pidFile));
+    const bool sampledOn = WaitFor([&] { return Samples(log) >= 30; });
+    kill(command, SIGCONT);
+    const Result result = Wait(recorder, err);
+    EXPECT_TRUE(sampledOn) << "the log stopped at " << Samples(log) << " samples";
+    EXPECT_EQ(result.status, 4) << result.err;
+}
+
+TEST_F(RecorderTest, TheDefaultLogIsMadeBeforeTheCommandStartsAndNamedAfterIt) {
+    // A folder no file can be made in, root or not: the command must not run.
+    const std::string ran = dir.File("ran");
+    const Result refused = Run({"--", "touch", ran}, StartIn{"/proc"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Cannot create file vexilo-record-"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(ran)) << "the command ran unrecorded";
+
+    const std::string folder = dir.File("default");
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(Run({"-i", "10", "--", "sh", "-c", "echo $$ > pid"}, StartIn{folder}).status, 0);
+    EXPECT_EQ(Run({"--", "/no/such/command"}, StartIn{folder}).status, 127);
+    std::vector<std::string> logs;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".log")
+            logs.push_back(entry.path().filename().string());
+    const std::string pid = ReadAll(folder + "/pid").substr(0, ReadAll(folder + "/pid").find('\n'));
+    ASSERT_EQ(logs.size(), 1u) << "one log, none left by the command that did not start";
+    EXPECT_TRUE(logs[0].starts_with("vexilo-" + pid + "-")) << logs[0];
+    EXPECT_EQ(Lines(folder + "/" + logs[0]).at(0), "time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU");
+}
+
+TEST_F(RecorderTest, AStopRequestToTheWholeGroupReachesTheCommandOnce) {
+    // The command counts the interrupts it gets, and ends with that count
+    // once the test says so.
+    const std::string ready = dir.File("ready"), go = dir.File("go"), got = dir.File("got");
+    const std::string script = "import os, signal, sys, time\n"
+                               "n = 0\n"
+                               "def count(*_):\n"
+                               "    global n\n"
+                               "    n += 1\n"
+                               "    open(sys.argv[3], 'w').write(str(n))\n"
+                               "signal.signal(signal.SIGINT, count)\n"
+                               "open(sys.argv[1], 'w').close()\n"
+                               "while not os.path.exists(sys.argv[2]):\n"
+                               "    time.sleep(0.005)\n"
+                               "sys.exit(n)\n";
+    const std::string err = dir.File("group.txt");
+    const pid_t recorder =
+        Start({"-i", "10", "-o", dir.File("group.log"), "--", "python3", "-c", script, ready, go, got}, err,
+              StartIn{"", true});
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(ready); }));
+    kill(-recorder, SIGINT); // as a terminal's Ctrl-C, timeout or a CI runner sends it
+    EXPECT_TRUE(WaitFor([&] { return FileSize(got) > 0; }));
+    std::ofstream{go}.put('\n');
+    const Result result = Wait(recorder, err);
+    EXPECT_EQ(result.status, 1) << "interrupts the command got\n" << result.err;
+}
+
+TEST_F(RecorderTest, AWaitForTheCommandIsStoppable) {
+    // -d runs out: the command is asked to stop, notes it and goes on.
+    const std::string noted = dir.File("noted"), pidFile = dir.File("pid"), err = dir.File("wait.txt");
+    const std::string script =
+        "echo $$ > " + pidFile + "; trap 'echo > " + noted + "' TERM; while :; do sleep 0.05; done";
+    const pid_t recorder =
+        Start({"-i", "10", "-d", "0.2", "-o", dir.File("wait.log"), "--", "sh", "-c", script}, err);
+    ASSERT_TRUE(WaitFor([&] { return FileSize(pidFile) > 0; }));
+    const pid_t command = std::stoi(ReadAll(pidFile));
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(noted); })) << "no termination request";
+    kill(recorder, SIGINT);
+    int status = 0;
+    const bool ended = WaitFor([&] { return waitpid(recorder, &status, WNOHANG) == recorder; });
+    kill(-command, SIGKILL);
+    if (!ended) {
+        kill(recorder, SIGKILL);
+        waitpid(recorder, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "the recorder waited on with a stop request";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << status;
+    EXPECT_NE(ReadAll(err).find("stopped waiting for the command"), std::string::npos) << ReadAll(err);
 }
 
 TEST_F(RecorderTest, StopRequestsEndOnAWholeLineWithTheSummary) {
@@ -159,10 +308,7 @@ TEST_F(RecorderTest, StopRequestsEndOnAWholeLineWithTheSummary) {
             std::vector<std::string> args = {"-i", "10", "-o", log};
             args.insert(args.end(), target.begin(), target.end());
             const pid_t recorder = Start(args, err);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (std::chrono::steady_clock::now() < until &&
-                   (!std::filesystem::exists(log) || std::filesystem::file_size(log) < 500))
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_TRUE(WaitFor([&] { return FileSize(log) >= 500; }));
             kill(recorder, signal);
             const Result result = Wait(recorder, err);
             // With a command, the command's status: ended by the same signal.
@@ -227,13 +373,15 @@ TEST_F(RecorderTest, AFullDiskEndsTheRunKeepingEveryLineWritten) {
 namespace {
 
 // A log of a run an hour long, one sample a minute: memory as value(minute).
-std::string WriteLog(const TempDir& dir, const std::string& name, double (*value)(int)) {
+// Or of `samples` samples, `step` seconds apart.
+std::string WriteLog(const TempDir& dir, const std::string& name, double (*value)(int), int samples = 61,
+                     int step = 60) {
     std::string path = dir.File(name);
     std::filesystem::remove(path);
     vexilo::LogWriter log(path);
-    for (int minute = 0; minute <= 60; ++minute) {
-        const auto kib = static_cast<std::int64_t>(value(minute));
-        log.Append({46000.25 + minute / 1440.0, kib, kib + 100, minute % 50});
+    for (int i = 0; i < samples; ++i) {
+        const auto kib = static_cast<std::int64_t>(value(i * step / 60));
+        log.Append({46000.25 + i * step / 86400.0, kib, kib + 100, i % 50});
     }
     return path;
 }
@@ -265,7 +413,11 @@ TEST_F(RecorderTest, ReportGatesOnGrowthOverAStretch) {
         {"flat", Flat, {"--max-growth", "5MiB/h"}, 0, "+0 KiB/h"},
         {"noisy", Noisy, {"--max-growth", "1KiB/h"}, 0, "no straight line fits"},
         // The warm-up's jump, then flat: no line fits the whole, so the gate holds nothing against it.
-        {"warm-up counted", WarmUpThenFlat, {"--max-growth", "5MiB/h"}, 0, "+23.6 MiB/h (R² 0.35"},
+        {"warm-up counted",
+         WarmUpThenFlat,
+         {"--max-growth", "5MiB/h"},
+         0,
+         "none (no straight line fits: R² 0.35"},
         {"warm-up skipped", WarmUpThenFlat, {"--skip", "10m", "--max-growth", "5MiB/h"}, 0, "+0 KiB/h"},
         {"only the warm-up", WarmUpThenFlat, {"--until", "9m"}, 0, "+300 MiB/h (R² 1.00 over 9m 00s)"},
     };
@@ -283,8 +435,39 @@ TEST_F(RecorderTest, ReportGatesOnGrowthOverAStretch) {
     }
 }
 
+TEST_F(RecorderTest, ReportHoldsTooLittleDataAgainstNoLimit) {
+    struct Case {
+        const char* label;
+        int samples, step;
+        const char* says;
+    };
+    const Case cases[] = {
+        // Two samples a second apart: +96 KiB, a perfect line of 337 MiB/h.
+        {"two samples", 2, 1, "memory trend: none yet (2 samples; a trend needs 10)"},
+        {"ten samples in nine seconds", 10, 1, "memory trend: none yet (over 9.0s; a trend needs 30.0s)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string log = WriteLog(dir, "short.log", Steep, c.samples, c.step);
+        const Result gated = Run({"report", "--max-growth", "5MiB/h", log});
+        EXPECT_EQ(gated.status, 4) << "neither within the limit nor above it";
+        EXPECT_NE(gated.out.find(c.says), std::string::npos) << gated.out;
+        EXPECT_NE(gated.out.find("too little data to hold against the limit of +5.0 MiB/h"),
+                  std::string::npos);
+        EXPECT_EQ(Run({"report", log}).status, 0) << "no limit, nothing to judge";
+    }
+    // Several logs: the first of 1, 3 and 4 that any log gives.
+    const std::string little = WriteLog(dir, "little.log", Steep, 2, 1),
+                      steep = WriteLog(dir, "steep.log", Steep);
+    EXPECT_EQ(Run({"report", "--max-growth", "5MiB/h", little, steep}).status, 3);
+    EXPECT_EQ(Run({"report", "--max-growth", "5MiB/h", steep, little, dir.File("missing.log")}).status, 1);
+    EXPECT_EQ(Run({"report", "--max-growth", "50MiB/h", steep, little}).status, 4);
+}
+
 TEST_F(RecorderTest, ReportCountsWhatItSkipsAndSpeaksJson) {
-    const std::string steep = WriteLog(dir, "steep.log", Steep);
+    // A name that is not UTF-8 (Latin-1 "é"), and a rate too large for six digits.
+    const std::string steep =
+        WriteLog(dir, "steep-\xe9.log", [](int minute) { return 50000 + 1234567.0 * minute; });
     // Lines written under another locale are skipped, and counted.
     {
         std::ofstream(steep, std::ios::app) << "12/09/2025 07:01:00 AM\t\t5\t\t5\t\t1\r\n"
@@ -294,16 +477,25 @@ TEST_F(RecorderTest, ReportCountsWhatItSkipsAndSpeaksJson) {
     const std::string other = dir.Write("en.log", "time\r\n---\r\n12/09/2025 06:00:00 AM\t\t5\t\t5\t\t1\r\n");
     const Result result = Run({"report", "--json", steep, other, dir.File("missing.log")});
     EXPECT_EQ(result.status, 1) << "a log that cannot be read, or has no samples";
-    const std::string &json = result.out, &errors = result.err;
-    EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 1) << json;
-    EXPECT_NE(json.find("\"samples_read\": 61, \"lines_skipped\": 2, \"samples\": 61"), std::string::npos)
-        << json;
-    EXPECT_NE(json.find("\"trend\": {\"kib_per_hour\": 10240"), std::string::npos) << json;
+    const std::string &out = result.out, &errors = result.err;
+    ASSERT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    const auto json = nlohmann::json::parse(out); // throws on invalid UTF-8
+    EXPECT_EQ(json["log"], dir.File("steep-\xef\xbf\xbd.log")) << "U+FFFD for the byte that is not UTF-8";
+    EXPECT_EQ(json["samples_read"], 61);
+    EXPECT_EQ(json["lines_skipped"], 2);
+    EXPECT_EQ(json["samples"], 61);
+    EXPECT_EQ(json["trend"]["state"], "fits");
+    EXPECT_NEAR(json["trend"]["kib_per_hour"].get<double>(), 1234567.0 * 60, 0.01) << "every digit";
     EXPECT_NE(errors.find("en.log: no samples"), std::string::npos) << errors;
     EXPECT_NE(errors.find("Cannot open file " + dir.File("missing.log")), std::string::npos) << errors;
+
+    // One line skipped, in words.
+    { std::ofstream(other, std::ios::app) << "13.12.2026 09:30:01\t\t5216\t\t5480\t\t7\r\n"; }
+    EXPECT_NE(Run({"report", other}).out.find("1 sample read, 1 line skipped"), std::string::npos);
+
     const Result bad = Run({"report", "--skip", "soon", steep});
     EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(bad.err.find("not a duration: soon"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("--skip: not a number of zero or more: soon"), std::string::npos) << bad.err;
 }
 
 } // namespace

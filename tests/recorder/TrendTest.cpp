@@ -1,7 +1,7 @@
 #include "Trend.h"
 
+#include "CommandLine.h"
 #include "Summary.h"
-#include "Units.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 using vexilo::Trend;
 
-constexpr double kHour = 1.0 / 24; // in days, as date-time numbers count
+constexpr double kHour = 3600; // in seconds, as the trend takes its times
 
 TEST(Trend, RampWithNoiseGivesItsSlope) {
     // 2 MiB an hour for three hours, one sample a second, noise of ±200 KiB.
@@ -20,13 +20,13 @@ TEST(Trend, RampWithNoiseGivesItsSlope) {
     std::uniform_real_distribution<double> noise(-200, 200);
     Trend trend;
     for (int i = 0; i < 3 * 3600; ++i)
-        trend.Add(46000.5 + i / 86400.0, 50000 + 2048.0 * i / 3600 + noise(random));
+        trend.Add(i, 50000 + 2048.0 * i / 3600 + noise(random));
     const auto line = trend.Fit();
     ASSERT_TRUE(line);
     EXPECT_NEAR(line->slopePerHour, 2048, 2048 * 0.01) << "within 1%";
     EXPECT_NEAR(line->intercept, 50000, 20);
     EXPECT_GT(line->r2, 0.9);
-    EXPECT_NEAR(line->spanHours, 3, 0.001);
+    EXPECT_NEAR(line->spanSeconds, 3 * 3600, 1);
 }
 
 TEST(Trend, NoTrendOrAFlatOne) {
@@ -38,10 +38,10 @@ TEST(Trend, NoTrendOrAFlatOne) {
     };
     const Case cases[] = {
         {"none", {}, false, 0},
-        {"one sample", {{46000.5, 1000}}, false, 0},
-        {"two samples at one time", {{46000.5, 1000}, {46000.5, 2000}}, false, 0},
-        {"flat", {{46000.5, 1000}, {46000.5 + kHour, 1000}, {46000.5 + 2 * kHour, 1000}}, true, 0},
-        {"two samples an hour apart", {{46000.5, 1000}, {46000.5 + kHour, 1500}}, true, 500},
+        {"one sample", {{4e9, 1000}}, false, 0},
+        {"two samples at one time", {{4e9, 1000}, {4e9, 2000}}, false, 0},
+        {"flat", {{4e9, 1000}, {4e9 + kHour, 1000}, {4e9 + 2 * kHour, 1000}}, true, 0},
+        {"two samples an hour apart", {{4e9, 1000}, {4e9 + kHour, 1500}}, true, 500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -58,16 +58,54 @@ TEST(Trend, NoTrendOrAFlatOne) {
 }
 
 TEST(Trend, KeepsItsPrecisionFarFrom1899) {
-    // A year 2149 date (days near 91000): a MiB an hour over a minute of
-    // 10 ms samples, which squared day numbers could not resolve.
+    // A year 2149 date-time in seconds since 1899: a MiB an hour over a
+    // minute of 10 ms samples, which squared seconds since 1899 could not
+    // resolve.
     Trend trend;
     for (int i = 0; i < 6000; ++i) {
         const double seconds = i * 0.01;
-        trend.Add(91000.25 + seconds / 86400, 1e6 + 1024 * seconds / 3600);
+        trend.Add(91000.25 * 86400 + seconds, 1e6 + 1024 * seconds / 3600);
     }
     const auto line = trend.Fit();
     ASSERT_TRUE(line);
     EXPECT_NEAR(line->slopePerHour, 1024, 0.01);
+}
+
+TEST(Trend, FitsOnlyWithEnoughDataAndALineThatExplainsIt) {
+    // Samples of a steady 1 MiB an hour, `count` of them over `seconds`;
+    // `noise` alternates ± that many KiB around the line.
+    struct Case {
+        const char* label;
+        int count;
+        double seconds;
+        double noise;
+        vexilo::TrendState state;
+    };
+    using vexilo::TrendState;
+    const Case cases[] = {
+        {"none", 0, 0, 0, TrendState::TooFewSamples},
+        {"two samples a second apart", 2, 1, 0, TrendState::TooFewSamples},
+        {"one sample short", 9, 3600, 0, TrendState::TooFewSamples},
+        {"enough samples, all at once", 10, 0, 0, TrendState::TooShort},
+        {"enough samples, a second short", 10, 29, 0, TrendState::TooShort},
+        {"just enough", 10, 30, 0, TrendState::Fits},
+        {"enough, but noise hides the line", 100, 3600, 2000, TrendState::NoLineFits},
+        {"enough, and noise the line explains", 100, 3600, 50, TrendState::Fits},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Trend trend;
+        for (int i = 0; i < c.count; ++i) {
+            const double t = c.count > 1 ? c.seconds * i / (c.count - 1) : 0;
+            trend.Add(t, 50000 + 1024 * t / 3600 + (i % 2 == 0 ? c.noise : -c.noise));
+        }
+        const vexilo::TrendFitResult fit = vexilo::TrendFit(trend);
+        EXPECT_EQ(fit.state, c.state);
+        const std::string text = vexilo::FormatTrend(trend);
+        EXPECT_EQ(text.find("KiB/h") != std::string::npos || text.find("MiB/h") != std::string::npos,
+                  fit.fits())
+            << "a rate only for a trend that fits: " << text;
+    }
 }
 
 TEST(Summary, ReadableUnits) {
@@ -87,22 +125,45 @@ TEST(Summary, ReadableUnits) {
 
 namespace {
 
-TEST(Units, DurationsAndRates) {
+// Parses one option's value as the program does; none when it is refused.
+template <typename Add> std::optional<double> Parse(Add add, const std::string& text) {
+    CLI::App app;
+    double value = -1;
+    add(app, "--value", value, "");
+    try {
+        app.parse(std::vector<std::string>{text, "--value"}); // CLI11 takes them last to first
+    } catch (const CLI::ParseError&) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+TEST(CommandLine, DurationsAndRates) {
     const std::pair<const char*, std::optional<double>> durations[] = {
-        {"90s", 90},         {"10m", 600},   {"2h", 7200},       {"1d", 86400},         {"45", 45},
-        {"2.5m", 150},       {"0", 0},       {"", std::nullopt}, {"-5s", std::nullopt}, {"5x", std::nullopt},
-        {"m", std::nullopt}, {"5 h", 18000},
+        {"90s", 90},
+        {"10m", 600},
+        {"2h", 7200},
+        {"1d", 86400},
+        {"45", 45},
+        {"2.5m", 150},
+        {"0", 0},
+        {"", std::nullopt},
+        {"-5s", std::nullopt},
+        {"5x", std::nullopt},
+        {"5 h", 18000},
+        {"5H", std::nullopt},
+        {"1.5", 1.5},
     };
     for (const auto& [text, seconds] : durations)
-        EXPECT_EQ(vexilo::ParseDuration(text), seconds) << text;
+        EXPECT_EQ(Parse(vexilo::recorder::AddDurationOption, text), seconds) << text;
     const std::pair<const char*, std::optional<double>> rates[] = {
         {"5MiB/h", 5 * 1024.0},    {"512KiB/h", 512},         {"1GiB/h", 1024.0 * 1024},
         {"1.5 MiB/h", 1.5 * 1024}, {"5MiB", 5 * 1024.0},      {"5MB/h", std::nullopt},
-        {"5", std::nullopt},       {"-1MiB/h", std::nullopt}, {"MiB/h", std::nullopt},
-        {"5MiB/s", std::nullopt},
+        {"5", std::nullopt},       {"-1MiB/h", std::nullopt}, {"5MiB/s", std::nullopt},
+        {"5mib/h", std::nullopt},
     };
     for (const auto& [text, kib] : rates)
-        EXPECT_EQ(vexilo::ParseRate(text), kib) << text;
+        EXPECT_EQ(Parse(vexilo::recorder::AddRateOption, text), kib) << text;
 }
 
 } // namespace

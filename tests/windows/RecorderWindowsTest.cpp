@@ -22,6 +22,10 @@ TEST(WindowsRecorder, ACommandsStatusIsTheRecordersWithItsSamplesLogged) {
     EXPECT_EQ(Record("-q -i 20 -o " + log + " -- cmd /c exit 3"), 3);
     EXPECT_GE(vexilo::ReadLogFile(log).size(), 1u) << "the first sample is taken as it starts";
     EXPECT_EQ(Record("-q -- no-such-command-here.exe"), 127);
+    // Options end at the first word that does not begin with a dash; before
+    // it, one that is no option is a mistake, not a command.
+    EXPECT_EQ(Record("-q -i 20 -o " + log + " cmd /c exit 4"), 4);
+    EXPECT_EQ(Record("-q --bogus cmd /c exit 4"), 2);
 }
 
 TEST(WindowsRecorder, AProcessFollowedForAWhileIsReadBackWhole) {

@@ -1,0 +1,60 @@
+#include "CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace vexilo::recorder {
+namespace {
+
+using Units = std::vector<std::pair<std::string, double>>;
+
+// A number of zero or more with a unit after it ("5MiB", "2.5 h"), turned
+// into the plain number the option then reads: the number times the unit's
+// factor. CLI11's own AsNumberWithUnit would do, but it writes the product
+// with six digits (1 GiB is 1048580 KiB to it).
+CLI::Validator WithUnits(Units units, bool unitRequired, const std::string& names) {
+    auto convert = [units = std::move(units), unitRequired](std::string& text) -> std::string {
+        double value = 0;
+        const char* end = text.data() + text.size();
+        const auto [rest, error] = std::from_chars(text.data(), end, value);
+        if (error != std::errc() || !std::isfinite(value) || value < 0)
+            return "not a number of zero or more: " + text;
+        std::string_view unit(rest, static_cast<std::size_t>(end - rest));
+        while (unit.starts_with(' '))
+            unit.remove_prefix(1);
+        double factor = 0;
+        for (const auto& [name, size] : units)
+            if (unit == name)
+                factor = size;
+        if (unit.empty() && !unitRequired)
+            factor = 1;
+        if (factor == 0)
+            return "not a unit here: " + text;
+        char number[32];
+        const auto written = std::to_chars(number, number + sizeof number, value * factor);
+        text.assign(number, written.ptr);
+        return {};
+    };
+    return CLI::Validator(convert, names, "units");
+}
+
+} // namespace
+
+CLI::Option* AddDurationOption(CLI::App& app, const std::string& name, double& seconds,
+                               const std::string& description) {
+    return app.add_option(name, seconds, description)
+        ->transform(WithUnits({{"s", 1}, {"m", 60}, {"h", 3600}, {"d", 86400}}, false, "DURATION"));
+}
+
+CLI::Option* AddRateOption(CLI::App& app, const std::string& name, double& kibPerHour,
+                           const std::string& description) {
+    const Units units = {{"KiB", 1}, {"MiB", 1024}, {"GiB", 1024 * 1024}};
+    Units perHour = units;
+    for (const auto& [unit, kib] : units)
+        perHour.emplace_back(unit + "/h", kib);
+    return app.add_option(name, kibPerHour, description)->transform(WithUnits(perHour, true, "RATE"));
+}
+
+} // namespace vexilo::recorder

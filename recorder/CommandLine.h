@@ -1,0 +1,17 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+namespace vexilo::recorder {
+
+// An option that takes a duration: "90s", "10m", "2h", "1d", or plain
+// seconds ("45", "2.5"); none below zero.
+CLI::Option* AddDurationOption(CLI::App& app, const std::string& name, double& seconds,
+                               const std::string& description);
+// An option that takes a memory growth rate, held in KiB an hour: "5MiB/h",
+// "512 KiB/h", "1GiB/h"; the "/h" may be left out.
+CLI::Option* AddRateOption(CLI::App& app, const std::string& name, double& kibPerHour,
+                           const std::string& description);
+
+} // namespace vexilo::recorder
