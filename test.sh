@@ -15,6 +15,8 @@ cmake --build --preset "$preset"
 # QT_QPA_PLATFORM=offscreen themselves), the program in a real window under
 # xvfb-run.
 ctest --preset "$preset" --output-on-failure -j2
+# The tests that start programs and wait for them, again with both cores busy.
+scripts/under-load.sh "$preset"
 # The format and lint checks (a few minutes).
 scripts/lint.sh "build/$preset"
 # The Windows platform layer, cross-built and tested under Wine.

@@ -115,8 +115,9 @@ int Main(int argc, char** argv) {
         "held, as the kernel counted it between samples too. It runs in a process group of its own: Ctrl-C, "
         "a termination request or a hang-up, whether sent to the recorder or to its whole process group, "
         "ends the recording on a whole line and reaches the command once, from the recorder, which then "
-        "waits for it to end. The same request again stops that wait, and the recorder exits with 128+N. "
-        "When -d runs out or the log fails, the command gets a termination request (SIGTERM). The cost of "
+        "waits for it to end. When -d runs out or the log fails, the command gets a termination request "
+        "(SIGTERM; Ctrl-Break on Windows) and the recorder waits for it too. A stop request during that "
+        "wait is passed on as well and ends the wait: the recorder exits with 128+N. The cost of "
         "the group of its own: the command is not the terminal's foreground job, so a command that reads "
         "the terminal is stopped by the system, and Ctrl-Z stops the recorder alone; record interactive "
         "programs with -p.\n\n"
@@ -124,7 +125,8 @@ int Main(int argc, char** argv) {
         kTrendRule +
         "\n\nExit status: 0 done; 1 the process is not there or cannot be read, or the log cannot be "
         "written; 2 a bad option, or a name several processes have; 126 the command cannot be run; 127 "
-        "the command is not found; otherwise the command's own.");
+        "the command is not found; 128+N stopped by signal N while waiting for the command; otherwise the "
+        "command's own.");
     app.prefix_command(); // all from the first word that is no option, or after --, is the command
     try {
         app.parse(argc, argv);
