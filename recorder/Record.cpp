@@ -161,6 +161,47 @@ void RecordSamples(std::uint32_t pid, std::optional<ProcessReading> reading, con
     }
 }
 
+// Starts the command; the default log, made before under a provisional name,
+// is named after it, or removed when it cannot be started.
+bool StartCommand(const RecordOptions& options, Command& command, std::optional<LogWriter>& log,
+                  const DefaultLogName& defaultName, int& status) {
+    std::string error;
+    const bool unnamed = options.output.empty();
+    if (!command.Start(options.command, error, status)) {
+        std::cerr << "vexilo-record: cannot start " << options.command.front() << ": " << error << "\n";
+        if (unnamed) {
+            const std::string made = log->path();
+            log.reset();
+            std::filesystem::remove(made);
+        }
+        return false;
+    }
+    PassStopRequestsTo(command);
+    if (unnamed && !log->Rename(defaultName.For(command.pid())))
+        std::cerr << "vexilo-record: the log stays " << log->path() << "\n";
+    return true;
+}
+
+// Once the recording is over: asks the command to stop unless a stop request
+// already reached it or it ended, waits for it, prints the summary; the exit
+// status, the recorder's own failure first.
+int EndCommand(Command& command, const Summary& summary, bool quiet, int status) {
+    // A request from now on ends the wait for the command too.
+    const int requestsSeen = StopRequestCount();
+    // Over before the command: the duration, or the log failed.
+    if (requestsSeen == 0 && !command.Ended())
+        command.RequestStop();
+    const std::optional<int> commandStatus = command.Wait(requestsSeen);
+    if (!commandStatus)
+        std::cerr << "vexilo-record: stopped waiting for the command (pid " << command.pid()
+                  << "); it was asked to stop\n";
+    if (!quiet)
+        PrintSummary(summary, &command);
+    if (!commandStatus)
+        return StopStatus();
+    return status != 0 ? status : *commandStatus;
+}
+
 } // namespace
 
 int Record(const RecordOptions& options) {
@@ -185,21 +226,9 @@ int Record(const RecordOptions& options) {
         if (!pid)
             return status;
     } else if (!options.command.empty()) {
-        std::string error;
-        const bool unnamed = options.output.empty();
-        if (!command.Start(options.command, error, status)) {
-            std::cerr << "vexilo-record: cannot start " << options.command.front() << ": " << error << "\n";
-            if (unnamed) {
-                const std::string made = log->path();
-                log.reset();
-                std::filesystem::remove(made);
-            }
+        if (!StartCommand(options, command, log, defaultName, status))
             return status;
-        }
-        PassStopRequestsTo(command);
         pid = command.pid();
-        if (unnamed && !log->Rename(defaultName.For(*pid)))
-            std::cerr << "vexilo-record: the log stays " << log->path() << "\n";
     }
     const Command* started = options.command.empty() ? nullptr : &command;
     // The first sample at once: for a command, right after it started.
@@ -226,24 +255,10 @@ int Record(const RecordOptions& options) {
         status = kFailed;
     }
     statusLine.Clear();
-    if (started) {
-        // A request from now on ends the wait for the command too.
-        const int requestsSeen = StopRequestCount();
-        // Over before the command: the duration, or the log failed.
-        if (requestsSeen == 0 && !command.Ended())
-            command.RequestStop();
-        const std::optional<int> commandStatus = command.Wait(requestsSeen);
-        if (!commandStatus) {
-            std::cerr << "vexilo-record: stopped waiting for the command (pid " << command.pid()
-                      << "); it was asked to stop\n";
-            if (!options.quiet)
-                PrintSummary(recording.summary(), nullptr);
-            return StopStatus();
-        }
-        status = status != 0 ? status : *commandStatus;
-    }
+    if (started)
+        return EndCommand(command, recording.summary(), options.quiet, status);
     if (!options.quiet)
-        PrintSummary(recording.summary(), started);
+        PrintSummary(recording.summary(), nullptr);
     return status;
 }
 
