@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy
   g++-mingw-w64-x86-64-posix wine64 wine googletest
   fonts-dejavu-core fonts-liberation2 locales xvfb xauth xdotool imagemagick python3
-  libcli11-dev nlohmann-json3-dev help2man strace
+  libcli11-dev nlohmann-json3-dev help2man
 )
 
 missing=()
