@@ -28,17 +28,16 @@ volatile pid_t commandGroup = 0;
 // signals and a kill of the recorder's group do not reach: each request
 // reaches it from here alone, once. SIGCONT after it, as timeout(1) does, so
 // a command that was stopped can act on it.
-void PassOn(int signal) {
-    if (commandGroup > 0) {
-        ::kill(-commandGroup, signal);
-        ::kill(-commandGroup, SIGCONT);
-    }
+void SignalGroup(pid_t group, int signal) {
+    ::kill(-group, signal);
+    ::kill(-group, SIGCONT);
 }
 
 void OnStop(int signal) {
     stopRequests = stopRequests + 1;
     stopSignal = signal;
-    PassOn(signal);
+    if (commandGroup > 0)
+        SignalGroup(commandGroup, signal);
 }
 
 // The mask the recorder was started with. The stop signals are blocked but
@@ -120,8 +119,7 @@ bool Command::Ended() const {
 }
 
 void Command::RequestStop() const {
-    ::kill(-static_cast<pid_t>(pid_), SIGTERM);
-    ::kill(-static_cast<pid_t>(pid_), SIGCONT);
+    SignalGroup(static_cast<pid_t>(pid_), SIGTERM);
 }
 
 std::optional<int> Command::Wait(int requestsSeen) {
