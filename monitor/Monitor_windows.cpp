@@ -33,6 +33,23 @@ bool QueryProcessMemory(std::uint32_t processId, ProcessMemoryCounters& counters
     return true;
 }
 
+MeasureRead QueryProcessMeasure(std::uint32_t processId, MemoryMeasure measure, std::uint64_t& bytes) {
+    const HANDLE process = ::OpenProcess(kQueryAndRead, FALSE, processId);
+    if (!process)
+        return ::GetLastError() == ERROR_ACCESS_DENIED ? MeasureRead::Refused : MeasureRead::Gone;
+    PROCESS_MEMORY_COUNTERS_EX info{};
+    info.cb = sizeof info;
+    const bool read =
+        ::K32GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&info), sizeof info);
+    DWORD code = 0;
+    const bool ended = ::GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+    ::CloseHandle(process);
+    if (!read || ended || measure == MemoryMeasure::Pss)
+        return MeasureRead::Gone;
+    bytes = measure == MemoryMeasure::Anon ? info.PrivateUsage : info.WorkingSetSize;
+    return MeasureRead::Read;
+}
+
 bool ReadCpuTimes(CpuTimes& times) {
     // 100-ns units since boot over all processors; kernel time counts idle in.
     FILETIME idle, kernel, user;

@@ -16,6 +16,23 @@ struct ProcessMemoryCounters {
 // process without memory of its own (a kernel thread).
 bool QueryProcessMemory(std::uint32_t processId, ProcessMemoryCounters& counters);
 
+// What a process's memory is counted as, for the recorder.
+enum class MemoryMeasure {
+    Rss,  // the resident set, as QueryProcessMemory counts it
+    Anon, // Linux: the resident anonymous memory (RssAnon: heap, stacks), without file pages;
+          // Windows: the private bytes (PrivateUsage), committed rather than resident
+    Pss,  // Linux: the proportional set size, each shared page divided among its sharers; Windows: none
+};
+
+enum class MeasureRead {
+    Read,
+    Gone,    // ended (or a zombie, or a process with no memory of its own)
+    Refused, // there, but not readable by this user
+};
+
+// Implemented by each platform.
+MeasureRead QueryProcessMeasure(std::uint32_t processId, MemoryMeasure measure, std::uint64_t& bytes);
+
 constexpr std::uint64_t BytesToKiB(std::uint64_t bytes) {
     return bytes >> 10;
 }

@@ -3,9 +3,15 @@
 
 #include <array>
 #include <charconv>
+#include <filesystem>
 
 namespace vexilo::procfs {
 namespace {
+
+bool ProbeFolder(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
 
 bool ParseNumber(std::string_view& text, std::uint64_t& value) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -17,8 +23,10 @@ bool ParseNumber(std::string_view& text, std::uint64_t& value) {
     return true;
 }
 
+} // namespace
+
 // "VmRSS:\t  123456 kB": the kernel always writes these in kB (KiB).
-bool FindKiBField(std::string_view status, std::string_view key, std::uint64_t& bytes) {
+bool ParseKiBField(std::string_view status, std::string_view key, std::uint64_t& bytes) {
     std::size_t at = 0;
     while ((at = status.find(key, at)) != std::string_view::npos) {
         if (at == 0 || status[at - 1] == '\n')
@@ -35,13 +43,11 @@ bool FindKiBField(std::string_view status, std::string_view key, std::uint64_t& 
     return true;
 }
 
-} // namespace
-
 bool ParseStatusMemory(std::string_view status, ProcessMemoryCounters& counters) {
     // Kernel threads have no VmRSS/VmHWM lines: they own no memory of their own.
     ProcessMemoryCounters read;
-    if (!FindKiBField(status, "VmRSS:", read.workingSetBytes) ||
-        !FindKiBField(status, "VmHWM:", read.peakWorkingSetBytes))
+    if (!ParseKiBField(status, "VmRSS:", read.workingSetBytes) ||
+        !ParseKiBField(status, "VmHWM:", read.peakWorkingSetBytes))
         return false;
     counters = read;
     return true;
@@ -74,6 +80,20 @@ bool QueryProcessMemoryIn(const std::string& procRoot, std::uint32_t processId,
     thread_local std::string status;
     return ReadFileKeptOpen(procRoot + "/" + std::to_string(processId) + "/status", status) &&
            ParseStatusMemory(status, counters);
+}
+
+MeasureRead QueryProcessMeasureIn(const std::string& procRoot, std::uint32_t processId, MemoryMeasure measure,
+                                  std::uint64_t& bytes) {
+    const std::string folder = procRoot + "/" + std::to_string(processId);
+    std::string text;
+    const bool read = ReadFile(folder + (measure == MemoryMeasure::Pss ? "/smaps_rollup" : "/status"), text);
+    if (!read)
+        return ProbeFolder(folder) ? MeasureRead::Refused : MeasureRead::Gone;
+    const char* key = measure == MemoryMeasure::Rss    ? "VmRSS:"
+                      : measure == MemoryMeasure::Anon ? "RssAnon:"
+                                                       : "Pss:";
+    // A zombie's status has no memory lines, and its smaps_rollup is empty.
+    return ParseKiBField(text, key, bytes) ? MeasureRead::Read : MeasureRead::Gone;
 }
 
 bool ReadCpuTimesIn(const std::string& procRoot, CpuTimes& times) {

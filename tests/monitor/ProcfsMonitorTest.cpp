@@ -161,6 +161,40 @@ TEST(ProcfsReaders, ReadRecordedTree) {
     EXPECT_FALSE(ReadCpuTimesIn(proc.File("missing"), times));
 }
 
+TEST(ProcfsReaders, MeasuresOfARecordedTree) {
+    using vexilo::MeasureRead;
+    using vexilo::MemoryMeasure;
+    testing_support::TempDir proc;
+    proc.Write("4242/status", kUserStatus);
+    proc.Write("4242/smaps_rollup", "55d0c6a4e000-7ffd2b5f4000 ---p 00000000 00:00 0    [rollup]\n"
+                                    "Rss:                5216 kB\nPss:                2048 kB\n"
+                                    "Pss_Anon:           1700 kB\n");
+    proc.Write("77/status", "Name:\tzombie\nState:\tZ (zombie)\nThreads:\t1\n");
+    proc.Write("77/smaps_rollup", "");
+    std::filesystem::create_directories(proc.File("88")); // there, but its files cannot be read
+    struct Case {
+        std::uint32_t pid;
+        MemoryMeasure measure;
+        MeasureRead read;
+        std::uint64_t kib;
+    };
+    const Case cases[] = {
+        {4242, MemoryMeasure::Rss, MeasureRead::Read, 5216},
+        {4242, MemoryMeasure::Anon, MeasureRead::Read, 1800},
+        {4242, MemoryMeasure::Pss, MeasureRead::Read, 2048},
+        {77, MemoryMeasure::Rss, MeasureRead::Gone, 0},
+        {77, MemoryMeasure::Pss, MeasureRead::Gone, 0},
+        {88, MemoryMeasure::Pss, MeasureRead::Refused, 0},
+        {999, MemoryMeasure::Anon, MeasureRead::Gone, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pid << " measure " << static_cast<int>(c.measure));
+        std::uint64_t bytes = 0;
+        EXPECT_EQ(QueryProcessMeasureIn(proc.path(), c.pid, c.measure, bytes), c.read);
+        EXPECT_EQ(bytes, c.kib << 10);
+    }
+}
+
 TEST(ProcFile, KeptOpenReadsAfreshEachTime) {
     // A recorded file is no /proc file: rewritten, it reads anew.
     testing_support::TempDir dir;
@@ -213,6 +247,26 @@ TEST(ProcessMemoryLive, ChildThatTouches64MiB) {
     EXPECT_FALSE(vexilo::QueryProcessMemory(pid, counters)) << "a dead child";
     EXPECT_FALSE(vexilo::QueryProcessMemory(0, counters));
     EXPECT_TRUE(vexilo::QueryProcessMemory(static_cast<std::uint32_t>(::getpid()), counters));
+}
+
+TEST(ProcessMemoryLive, MeasuresOfAChildThatTouches64MiB) {
+    // Its own 64 MiB are anonymous, and shared with no one: all three
+    // measures hold them; only the resident set holds the shared libraries whole.
+    constexpr std::uint64_t kTouched = 64ull << 20;
+    testing_support::Child child(64);
+    const auto pid = static_cast<std::uint32_t>(child.pid());
+    std::uint64_t rss = 0, anon = 0, pss = 0;
+    ASSERT_EQ(vexilo::QueryProcessMeasure(pid, vexilo::MemoryMeasure::Rss, rss), vexilo::MeasureRead::Read);
+    ASSERT_EQ(vexilo::QueryProcessMeasure(pid, vexilo::MemoryMeasure::Anon, anon), vexilo::MeasureRead::Read);
+    ASSERT_EQ(vexilo::QueryProcessMeasure(pid, vexilo::MemoryMeasure::Pss, pss), vexilo::MeasureRead::Read);
+    for (const std::uint64_t bytes : {rss, anon, pss}) {
+        EXPECT_GE(bytes, kTouched);
+        EXPECT_LE(bytes, kTouched + (8ull << 20));
+    }
+    EXPECT_LE(anon, rss);
+    EXPECT_LE(pss, rss);
+    child.Kill();
+    EXPECT_EQ(vexilo::QueryProcessMeasure(pid, vexilo::MemoryMeasure::Pss, pss), vexilo::MeasureRead::Gone);
 }
 
 } // namespace

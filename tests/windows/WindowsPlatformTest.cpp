@@ -61,6 +61,27 @@ TEST(WindowsMemory, CountersOfThisProcessGrowWithTouchedMemory) {
     EXPECT_GE(after.workingSetBytes, 32u << 20);
 }
 
+TEST(WindowsMemory, MeasuresAndTheTreeOfAChild) {
+    testing_support::Child child(32);
+    const auto pid = static_cast<std::uint32_t>(child.pid());
+    std::uint64_t rss = 0, anon = 0, pss = 0;
+    EXPECT_EQ(QueryProcessMeasure(pid, MemoryMeasure::Rss, rss), MeasureRead::Read);
+    EXPECT_EQ(QueryProcessMeasure(pid, MemoryMeasure::Anon, anon), MeasureRead::Read);
+    EXPECT_GE(rss, 32ull << 20);
+    // Wine (9.0 and older) gives no private bytes: it reports 0.
+    const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+    if (!wine || anon != 0)
+        EXPECT_GE(anon, 32ull << 20) << "private bytes";
+    EXPECT_NE(QueryProcessMeasure(pid, MemoryMeasure::Pss, pss), MeasureRead::Read) << "no such measure here";
+    const std::vector<std::uint32_t> tree = ProcessTree(GetCurrentProcessId());
+    ASSERT_FALSE(tree.empty());
+    EXPECT_EQ(tree.front(), GetCurrentProcessId());
+    EXPECT_NE(std::find(tree.begin(), tree.end(), pid), tree.end()) << "the child is in this test's tree";
+    child.Kill();
+    const std::vector<std::uint32_t> after = ProcessTree(GetCurrentProcessId());
+    EXPECT_EQ(std::find(after.begin(), after.end(), pid), after.end()) << "ended, it left the tree";
+}
+
 TEST(WindowsCpu, TimesAndLoad) {
     CpuTimes times;
     ASSERT_TRUE(ReadCpuTimes(times));
