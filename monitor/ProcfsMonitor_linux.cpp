@@ -26,16 +26,16 @@ bool ParseNumber(std::string_view& text, std::uint64_t& value) {
 } // namespace
 
 // "VmRSS:\t  123456 kB": the kernel always writes these in kB (KiB).
-bool ParseKiBField(std::string_view status, std::string_view key, std::uint64_t& bytes) {
+bool ParseKiBField(std::string_view text, std::string_view key, std::uint64_t& bytes) {
     std::size_t at = 0;
-    while ((at = status.find(key, at)) != std::string_view::npos) {
-        if (at == 0 || status[at - 1] == '\n')
+    while ((at = text.find(key, at)) != std::string_view::npos) {
+        if (at == 0 || text[at - 1] == '\n')
             break;
         at += key.size();
     }
     if (at == std::string_view::npos)
         return false;
-    std::string_view rest = status.substr(at + key.size());
+    std::string_view rest = text.substr(at + key.size());
     std::uint64_t kib = 0;
     if (!ParseNumber(rest, kib) || rest.substr(0, 3) != " kB")
         return false;
