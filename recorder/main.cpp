@@ -1,7 +1,6 @@
 // vexilo-record: records a process's memory and the machine's CPU load into
 // the same log the Vexilo window writes and reads, without a window.
 #include "CommandLine.h"
-#include "Platform.h"
 #include "Record.h"
 #include "Report.h"
 #include "Trend.h"
