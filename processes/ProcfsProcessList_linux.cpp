@@ -11,15 +11,28 @@ namespace {
 // The kernel keeps at most TASK_COMM_LEN - 1 = 15 characters of the name.
 constexpr std::size_t kCommLength = 15;
 
-bool ParsePid(const char* text, std::uint32_t& pid) {
-    const std::string_view view(text);
-    if (view.empty() || view.front() < '1' || view.front() > '9')
-        return false;
-    const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), pid);
-    return error == std::errc() && end == view.data() + view.size();
+} // namespace
+
+std::optional<std::uint32_t> ParsePid(std::string_view text) {
+    if (text.empty() || text.front() < '1' || text.front() > '9')
+        return std::nullopt;
+    std::uint32_t pid = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pid);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return pid;
 }
 
-} // namespace
+std::vector<std::uint32_t> NumericEntriesIn(const std::string& folder) {
+    std::vector<std::uint32_t> ids;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir)
+        return ids;
+    while (const dirent* entry = ::readdir(dir.get()))
+        if (const auto id = ParsePid(entry->d_name))
+            ids.push_back(*id);
+    return ids;
+}
 
 std::string ChooseProcessName(std::string_view comm, std::string_view cmdline) {
     if (!comm.empty() && comm.back() == '\n')
@@ -38,17 +51,13 @@ std::string ChooseProcessName(std::string_view comm, std::string_view cmdline) {
 
 std::vector<ProcessInfo> ListProcessesIn(const std::string& procRoot) {
     std::vector<ProcessInfo> processes;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(procRoot.c_str()), ::closedir);
-    if (!dir)
-        return processes;
     std::string comm;
     std::string cmdline;
     std::string path;
-    while (const dirent* entry = ::readdir(dir.get())) {
+    for (const std::uint32_t pid : NumericEntriesIn(procRoot)) {
         ProcessInfo process;
-        if (!ParsePid(entry->d_name, process.pid))
-            continue;
-        path.assign(procRoot).append("/").append(entry->d_name);
+        process.pid = pid;
+        path.assign(procRoot).append("/").append(std::to_string(pid));
         const std::size_t base = path.size();
         if (!ReadFile(path.append("/comm"), comm))
             continue; // vanished since readdir

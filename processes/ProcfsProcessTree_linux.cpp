@@ -1,4 +1,5 @@
 #include "ProcFile.h"
+#include "ProcfsProcessList.h"
 #include "ProcfsProcessTree.h"
 
 #include <charconv>
@@ -9,32 +10,13 @@
 namespace vexilo::procfs {
 namespace {
 
-std::optional<std::uint32_t> ParsePid(std::string_view text) {
-    std::uint32_t pid = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pid);
-    if (error != std::errc() || end != text.data() + text.size() || pid == 0)
-        return std::nullopt;
-    return pid;
-}
-
-// The names of the numeric entries of a folder: the pids of /proc, the
-// thread ids of /proc/PID/task.
-std::vector<std::uint32_t> NumericEntries(const std::string& folder) {
-    std::vector<std::uint32_t> ids;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (const auto id = ParsePid(it->path().filename().native()))
-            ids.push_back(*id);
-    return ids;
-}
-
 // The children of every thread of pid; none when the kernel keeps no
 // children files (or the process is gone).
 std::optional<std::vector<std::uint32_t>> ChildrenOf(const std::string& procRoot, std::uint32_t pid) {
     const std::string tasks = procRoot + "/" + std::to_string(pid) + "/task/";
     std::optional<std::vector<std::uint32_t>> children;
     std::string text;
-    for (const std::uint32_t thread : NumericEntries(tasks)) {
+    for (const std::uint32_t thread : NumericEntriesIn(tasks)) {
         if (!ReadFile(tasks + std::to_string(thread) + "/children", text))
             continue; // the thread ended, or there are no such files
         if (!children)
@@ -49,7 +31,7 @@ std::optional<std::vector<std::uint32_t>> ChildrenOf(const std::string& procRoot
 std::multimap<std::uint32_t, std::uint32_t> ChildrenByParent(const std::string& procRoot) {
     std::multimap<std::uint32_t, std::uint32_t> children;
     std::string stat;
-    for (const std::uint32_t pid : NumericEntries(procRoot))
+    for (const std::uint32_t pid : NumericEntriesIn(procRoot))
         if (ReadFile(procRoot + "/" + std::to_string(pid) + "/stat", stat))
             if (const auto parent = ParseStatParent(stat))
                 children.emplace(*parent, pid);
