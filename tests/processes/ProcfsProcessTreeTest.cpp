@@ -2,15 +2,14 @@
 #include "ProcfsProcessTree.h"
 
 #include "TempDir.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <set>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 
 extern char** environ;
 
@@ -90,18 +89,14 @@ TEST(ProcessTree, ALiveTreeGrowsAndShrinks) {
     const char* argv[] = {"sh", "-c", "sleep 60 & wait; exec sleep 60", nullptr};
     pid_t pid = 0;
     ASSERT_EQ(posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto self = static_cast<std::uint32_t>(pid);
     Pids tree;
-    while ((tree = ProcessTreeIn("/proc", static_cast<std::uint32_t>(pid))).size() < 2 &&
-           std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(tree.size(), 2u);
-    EXPECT_EQ(tree[0], static_cast<std::uint32_t>(pid));
+    ASSERT_TRUE(testing_support::WaitFor([&] { return (tree = ProcessTreeIn("/proc", self)).size() == 2; }))
+        << tree.size();
+    EXPECT_EQ(tree[0], self);
     kill(static_cast<pid_t>(tree[1]), SIGKILL);
     // Reaped by the shell, it leaves the tree.
-    while ((tree = ProcessTreeIn("/proc", static_cast<std::uint32_t>(pid))).size() > 1 &&
-           std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(testing_support::WaitFor([&] { return (tree = ProcessTreeIn("/proc", self)).size() == 1; }));
     EXPECT_EQ(tree, Pids{static_cast<std::uint32_t>(pid)});
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);

@@ -4,6 +4,7 @@
 #include "LogWriter.h"
 #include "ScopedLocale.h"
 #include "TempDir.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -28,6 +27,7 @@ namespace {
 
 using testing_support::ReadAll;
 using testing_support::TempDir;
+using testing_support::WaitFor;
 
 struct Result {
     int status = -1; // the exit status, or -signal
@@ -67,17 +67,6 @@ pid_t Start(const std::vector<std::string>& args, const std::string& errFile, co
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return pid;
-}
-
-// Waits up to `seconds` for what holds to hold.
-bool WaitFor(const std::function<bool()>& holds, double seconds = 20) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!holds()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 std::size_t FileSize(const std::string& path) {
