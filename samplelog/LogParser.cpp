@@ -32,6 +32,11 @@ void LogParser::Flush() {
 void LogParser::Line(std::string_view line, const std::uint64_t* tabs) {
     if (++lineNumber_ <= kHeaderLines)
         return;
+    if (line.starts_with('#')) {
+        Flush(); // the samples before it first
+        sink_.Note(line);
+        return;
+    }
     const DataLineFields fields = tabs ? SplitDataLine(line, *tabs) : SplitDataLine(line);
     Sample sample;
     if (!ParseDataFields(fields, sample,

@@ -34,6 +34,10 @@ void LogWriter::Append(const Sample& sample) {
     file_.Append(FormatDataLine(sample));
 }
 
+void LogWriter::AppendNote(std::string_view text) {
+    file_.Append(std::string(text).append(kLineEnd));
+}
+
 bool LogWriter::Rename(const std::string& newPath) {
     std::error_code error;
     if (std::filesystem::exists(newPath, error) || error)

@@ -4,6 +4,7 @@
 #include "LogFormat.h"
 
 #include <string>
+#include <string_view>
 
 namespace vexilo {
 
@@ -17,7 +18,10 @@ public:
     explicit LogWriter(const std::string& path);
 
     void Append(const Sample& sample); // fails with "Cannot create file"
-    void Sync() { file_.Sync(); }      // the lines appended reach the disk
+    // A line that is no sample: text without tabs or line ends, which readers
+    // skip. Fails like Append.
+    void AppendNote(std::string_view text);
+    void Sync() { file_.Sync(); } // the lines appended reach the disk
     const std::string& path() const { return file_.path(); }
     // Gives the log another name while it stays open; false, the name
     // unchanged, when newPath exists already or the rename fails.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace vexilo {
@@ -16,6 +17,9 @@ public:
     // A hint: about this many samples are coming in all.
     virtual void Reserve(std::size_t samples) = 0;
     virtual void Append(std::span<const Sample> samples) = 0;
+    // A line that begins with "#", between the samples it stands between:
+    // what a recorder noted about the samples after it. Most readers skip it.
+    virtual void Note(std::string_view line) { static_cast<void>(line); }
 };
 
 // The samples of a log, a column per value, in file order.

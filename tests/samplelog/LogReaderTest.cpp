@@ -114,6 +114,32 @@ TEST(LogParser, SkipsTwoLinesWhateverTheyHold) {
     EXPECT_EQ(WholeDays(columns.time[1]), 45374);
 }
 
+TEST(LogParser, NoteLinesAreNoSamplesAndComeBetweenTheirs) {
+    // What a recorder notes about the samples after it: the window's reading
+    // of the samples is the same with the note as without.
+    ScopedLocale locale("ru_RU.UTF-8");
+    ASSERT_TRUE(locale.ok());
+    struct Order final : SampleSink {
+        std::vector<std::string> seen;
+        void Reserve(std::size_t) override {}
+        void Append(std::span<const Sample> samples) override {
+            for (const Sample& sample : samples)
+                seen.push_back(std::to_string(sample.curr));
+        }
+        void Note(std::string_view line) override { seen.emplace_back(line); }
+    };
+    const std::string line = "23.03.2024 17:05:09\t\t5216\t\t5480\t\t12\r\n";
+    const std::string note = "# vexilo-record --memory pss --children: process 7 (make)\r\n";
+    const std::string text = "h\r\n# header lines are never looked at\r\n" + line + note + line;
+    Order order;
+    LogParser parser(order);
+    parser.Feed(text);
+    parser.Finish();
+    const std::vector<std::string> expected = {"5216", note.substr(0, note.size() - 2), "5216"};
+    EXPECT_EQ(order.seen, expected);
+    EXPECT_EQ(Parse(text).curr, Parse("h\r\n-\r\n" + line + line).curr);
+}
+
 TEST(LogParser, RepeatedTimeTextsReadAlikeValidOrNot) {
     // Lines logged within one second share their time text; a bad time text
     // repeated must stay bad, and the next good one must be read anew.
