@@ -3,15 +3,9 @@
 
 #include <array>
 #include <charconv>
-#include <filesystem>
 
 namespace vexilo::procfs {
 namespace {
-
-bool ProbeFolder(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
-}
 
 bool ParseNumber(std::string_view& text, std::uint64_t& value) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -87,8 +81,14 @@ MeasureRead QueryProcessMeasureIn(const std::string& procRoot, std::uint32_t pro
     const std::string folder = procRoot + "/" + std::to_string(processId);
     std::string text;
     const bool read = ReadFile(folder + (measure == MemoryMeasure::Pss ? "/smaps_rollup" : "/status"), text);
-    if (!read)
-        return ProbeFolder(folder) ? MeasureRead::Refused : MeasureRead::Gone;
+    if (!read) {
+        // Another user's process still shows its status to all; one that is
+        // ending (or has ended) has no memory lines there any more.
+        std::uint64_t resident = 0;
+        const bool live = measure == MemoryMeasure::Pss && ReadFile(folder + "/status", text) &&
+                          ParseKiBField(text, "VmRSS:", resident);
+        return live ? MeasureRead::Refused : MeasureRead::Gone;
+    }
     const char* key = measure == MemoryMeasure::Rss    ? "VmRSS:"
                       : measure == MemoryMeasure::Anon ? "RssAnon:"
                                                        : "Pss:";

@@ -171,7 +171,10 @@ TEST(ProcfsReaders, MeasuresOfARecordedTree) {
                                     "Pss_Anon:           1700 kB\n");
     proc.Write("77/status", "Name:\tzombie\nState:\tZ (zombie)\nThreads:\t1\n");
     proc.Write("77/smaps_rollup", "");
-    std::filesystem::create_directories(proc.File("88")); // there, but its files cannot be read
+    // Live, but its smaps_rollup cannot be read (another user's); as 99,
+    // ending: its memory is gone from its status.
+    proc.Write("88/status", "Name:\tother\nVmRSS:\t    812 kB\n");
+    proc.Write("99/status", "Name:\tending\nState:\tX (dead)\n");
     struct Case {
         std::uint32_t pid;
         MemoryMeasure measure;
@@ -185,6 +188,7 @@ TEST(ProcfsReaders, MeasuresOfARecordedTree) {
         {77, MemoryMeasure::Rss, MeasureRead::Gone, 0},
         {77, MemoryMeasure::Pss, MeasureRead::Gone, 0},
         {88, MemoryMeasure::Pss, MeasureRead::Refused, 0},
+        {99, MemoryMeasure::Pss, MeasureRead::Gone, 0},
         {999, MemoryMeasure::Anon, MeasureRead::Gone, 0},
     };
     for (const Case& c : cases) {
