@@ -25,7 +25,10 @@ public:
     // streams; on Linux in a process group of its own, so a stop request
     // reaches it once, from the recorder. When it cannot be started: false,
     // the system's text in error and kCannotRun or kNotFound in status.
-    bool Start(const std::vector<std::string>& argv, std::string& error, int& status);
+    // wholeTree: keep every process it starts, even one that leaves its
+    // parent (a daemon's double fork), as Tree() tells them: on Linux the
+    // recorder becomes their subreaper, on Windows they run in a job.
+    bool Start(const std::vector<std::string>& argv, std::string& error, int& status, bool wholeTree = false);
     std::uint32_t pid() const { return pid_; }
     // True once it has ended. A command stopped (Ctrl-Z, SIGSTOP, a
     // debugger) has not ended.
@@ -43,10 +46,15 @@ public:
     // carries memory of the recorder's into the count.
     std::optional<std::int64_t> peakFloorKib() const { return peakFloorKib_; }
     std::intptr_t handle() const { return handle_; } // the platform's, -1 for none
+    // Started with wholeTree: the command while it lives and every process
+    // it started, at any depth, that lives now. On Linux, those of them that
+    // ended (and were left to the recorder) are reaped here.
+    std::vector<std::uint32_t> Tree();
 
 private:
     std::uint32_t pid_ = 0;
     std::intptr_t handle_ = -1; // the platform's handle of the process
+    std::intptr_t job_ = -1;    // Windows: the job it runs in
     std::optional<std::int64_t> peakKib_, peakFloorKib_;
 };
 

@@ -1,4 +1,5 @@
 #include "Platform.h"
+#include "ProcessList.h"
 
 #include <cerrno>
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <ctime>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 // glibc 2.36's header declares pidfd_open without C linkage (2.37 mends it).
 extern "C" {
 #include <sys/pidfd.h>
@@ -74,13 +76,17 @@ Command::~Command() {
         ::close(static_cast<int>(handle_));
 }
 
-bool Command::Start(const std::vector<std::string>& argv, std::string& error, int& status) {
+bool Command::Start(const std::vector<std::string>& argv, std::string& error, int& status, bool wholeTree) {
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     BlockStopSignals();
+    // A process whose parent ends is then the recorder's child, not init's
+    // (Linux 3.4): it stays in the tree under the recorder, which reaps it.
+    if (wholeTree)
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
     ::posix_spawnattr_setsigmask(&attributes, &startMask);
@@ -139,6 +145,20 @@ std::optional<int> Command::Wait(int requestsSeen) {
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+std::vector<std::uint32_t> Command::Tree() {
+    // The recorder's descendants: the command's, and those it left behind.
+    std::vector<std::uint32_t> tree = ProcessTree(OwnProcessId());
+    if (!tree.empty())
+        tree.erase(tree.begin());
+    // The recorder's own children besides the command were left to it; one
+    // that ended is reaped here. The command is reaped by Wait alone, which
+    // takes its status.
+    std::erase_if(tree, [this](std::uint32_t pid) {
+        return pid != pid_ && ::waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG) == static_cast<pid_t>(pid);
+    });
+    return tree;
 }
 
 void WatchStopRequests() {

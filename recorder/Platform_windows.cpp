@@ -1,5 +1,7 @@
 #include "Platform.h"
+#include "ProcessList.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <io.h>
 #include <windows.h>
@@ -57,9 +59,11 @@ std::string SystemText(DWORD error) {
 Command::~Command() {
     if (handle_ != -1)
         CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    if (job_ != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(job_)); // its processes go on
 }
 
-bool Command::Start(const std::vector<std::string>& argv, std::string& error, int& status) {
+bool Command::Start(const std::vector<std::string>& argv, std::string& error, int& status, bool wholeTree) {
     std::string line;
     for (const std::string& arg : argv)
         line += (line.empty() ? "" : " ") + Quoted(arg);
@@ -67,12 +71,25 @@ bool Command::Start(const std::vector<std::string>& argv, std::string& error, in
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     // The recorder's standard streams are inherited.
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP, nullptr,
-                        nullptr, &startup, &info)) {
+    // A job holds every process started from the command, whatever becomes
+    // of their parents; the command joins it before it runs, suspended.
+    HANDLE job = wholeTree ? CreateJobObjectA(nullptr, nullptr) : nullptr;
+    const DWORD flags = CREATE_NEW_PROCESS_GROUP | (job ? CREATE_SUSPENDED : 0);
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup,
+                        &info)) {
         const DWORD failed = GetLastError();
         error = SystemText(failed);
         status = failed == ERROR_FILE_NOT_FOUND || failed == ERROR_PATH_NOT_FOUND ? kNotFound : kCannotRun;
+        if (job)
+            CloseHandle(job);
         return false;
+    }
+    if (job) {
+        if (AssignProcessToJobObject(job, info.hProcess))
+            job_ = reinterpret_cast<std::intptr_t>(job);
+        else
+            CloseHandle(job); // in a job that allows no other: its parent links tell the tree
+        ResumeThread(info.hThread);
     }
     CloseHandle(info.hThread);
     handle_ = reinterpret_cast<std::intptr_t>(info.hProcess);
@@ -104,6 +121,32 @@ std::optional<int> Command::Wait(int requestsSeen) {
     DWORD code = 1;
     GetExitCodeProcess(process, &code);
     return static_cast<int>(code);
+}
+
+std::vector<std::uint32_t> Command::Tree() {
+    if (job_ == -1)
+        return ProcessTree(pid_);
+    // The list's header, then one ULONG_PTR a process; grown until all fit.
+    std::vector<ULONG_PTR> buffer(64);
+    while (true) {
+        auto* list = reinterpret_cast<JOBOBJECT_BASIC_PROCESS_ID_LIST*>(buffer.data());
+        const DWORD bytes = static_cast<DWORD>(buffer.size() * sizeof(ULONG_PTR));
+        const DWORD room = static_cast<DWORD>(
+            (bytes - offsetof(JOBOBJECT_BASIC_PROCESS_ID_LIST, ProcessIdList)) / sizeof(ULONG_PTR));
+        list->NumberOfAssignedProcesses = 0;
+        list->NumberOfProcessIdsInList = 0;
+        const BOOL read = QueryInformationJobObject(reinterpret_cast<HANDLE>(job_),
+                                                    JobObjectBasicProcessIdList, list, bytes, nullptr);
+        if (!read && GetLastError() != ERROR_MORE_DATA)
+            return ProcessTree(pid_);
+        if (read || list->NumberOfAssignedProcesses <= room) {
+            std::vector<std::uint32_t> tree;
+            for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i)
+                tree.push_back(static_cast<std::uint32_t>(list->ProcessIdList[i]));
+            return tree;
+        }
+        buffer.resize(buffer.size() + list->NumberOfAssignedProcesses + 16);
+    }
 }
 
 void WatchStopRequests() {

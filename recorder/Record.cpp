@@ -7,12 +7,14 @@
 #include "Recording.h"
 #include "Sampling.h"
 #include "Summary.h"
+#include "Target.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <utility>
 
@@ -69,16 +71,18 @@ class StatusLine {
 public:
     explicit StatusLine(bool shown) : shown_(shown) {}
     // At most four times a second.
-    void Show(const Summary& summary, const ProcessReading& last, Clock::time_point started,
-              Clock::time_point now) {
+    void Show(const Summary& summary, const ProcessReading& last, const Target& target,
+              Clock::time_point started, Clock::time_point now) {
         if (!shown_ || (drawn_ && now - lastDrawn_ < std::chrono::milliseconds(250)))
             return;
         drawn_ = true;
         lastDrawn_ = now;
         const double elapsed = std::chrono::duration<double>(now - started).count();
+        const std::string processes =
+            target.measure().children ? "  " + std::to_string(target.processes()) + " processes" : "";
         const std::string line = FormatDuration(elapsed) + "  " + std::to_string(summary.samples) +
-                                 " samples  " + FormatSize(static_cast<double>(last.curr)) + " (peak " +
-                                 FormatSize(static_cast<double>(last.peak)) + ")  CPU " +
+                                 " samples" + processes + "  " + FormatSize(static_cast<double>(last.curr)) +
+                                 " (peak " + FormatSize(static_cast<double>(last.peak)) + ")  CPU " +
                                  std::to_string(last.load) + "%  trend " + FormatTrendBriefly(summary.trend);
         std::cerr << "\r" << line << "\x1b[K" << std::flush;
     }
@@ -93,14 +97,40 @@ private:
     Clock::time_point lastDrawn_;
 };
 
-void PrintSummary(const Summary& summary, const Command* command) {
-    std::cerr << FormatSummary(summary);
+// What the recording measured and found, beyond the samples themselves.
+struct Findings {
+    const Target& target;
+    std::vector<std::uint32_t> leftBehind; // a started command's processes still running at the end
+};
+
+void PrintTree(const Findings& findings) {
+    const Target& target = findings.target;
+    if (!target.measure().plain())
+        std::cerr << "measured: " << DescribeMeasure(target.measure()) << "\n";
+    if (target.measure().children)
+        std::cerr << "processes: " << target.processes() << " in the last sample, at most "
+                  << target.mostProcesses() << " at once\n";
+    if (target.unreadable() > 0)
+        std::cerr << "not counted: " << target.unreadable() << " process"
+                  << (target.unreadable() == 1 ? "" : "es") << " that could not be read\n";
+    if (findings.leftBehind.empty())
+        return;
+    std::cerr << "left running by the command:";
+    for (const std::uint32_t pid : findings.leftBehind)
+        std::cerr << " " << pid;
+    std::cerr << " (still running when the recording ended)\n";
+}
+
+void PrintSummary(const Summary& summary, const Findings& findings, const Command* command) {
+    const bool plain = findings.target.measure().plain();
+    std::cerr << FormatSummary(summary, plain ? PeakKind::Kernel : PeakKind::HighestSeen);
     if (summary.samples > 1) {
         char period[64];
         std::snprintf(period, sizeof period, "mean period: %.2f ms\n",
                       summary.SpanSeconds() * 1000 / static_cast<double>(summary.samples - 1));
         std::cerr << period;
     }
+    PrintTree(findings);
     if (!command || !command->peakKib())
         return;
     // Seen by the kernel over the command's whole life, between samples too.
@@ -119,9 +149,29 @@ int MsUntil(Clock::time_point then, Clock::time_point now) {
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(then - now).count());
 }
 
-// Samples the process into the log until it ends, the duration is over, a
-// stop is requested or the log fails (AppError).
-void RecordSamples(std::uint32_t pid, std::optional<ProcessReading> reading, const RecordOptions& options,
+// Says once that reading the memory takes a good part of the interval.
+class SlowReadNote {
+public:
+    void Check(const Target& target, int intervalMs) {
+        const auto limit = std::chrono::milliseconds(intervalMs) / 10;
+        if (said_ || target.measure().memory != MemoryMeasure::Pss || target.readTime() <= limit)
+            return;
+        said_ = true;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(target.readTime()).count();
+        std::cerr << "vexilo-record: reading pss took " << ms << " ms, more than a tenth of the "
+                  << intervalMs << " ms interval: the kernel walks the page tables of every process read; "
+                  << "a longer interval, or rss or anon, costs less\n";
+    }
+
+private:
+    bool said_ = false;
+};
+
+// Samples the target into the log until it ends, the duration is over, a
+// stop is requested or the log fails (AppError). With children, a started
+// command's tree is recorded after the command ended, for lingerSeconds at
+// most.
+void RecordSamples(Target& target, std::optional<ProcessReading> reading, const RecordOptions& options,
                    const Command* command, LogWriter& log, Recording& recording, StatusLine& statusLine) {
     const Clock::time_point started = Clock::now();
     const Clock::time_point end = options.durationSeconds > 0
@@ -129,20 +179,23 @@ void RecordSamples(std::uint32_t pid, std::optional<ProcessReading> reading, con
                                                       std::chrono::duration<double>(options.durationSeconds))
                                       : Clock::time_point::max();
     SamplePacer pacer;
+    SlowReadNote slowRead;
     Clock::time_point sampleDue = started;
+    std::optional<Clock::time_point> lingerEnd; // once the command ended, with children
     bool over = false;
     while (true) {
         const Clock::time_point now = Clock::now();
         if (now >= sampleDue) {
             if (!reading)
-                reading = TakeReading(pid);
+                reading = target.Take();
             if (!reading)
                 break; // it ended, or can no longer be read
+            slowRead.Check(target, options.intervalMs);
             pacer.MarkSample(now);
             const Sample sample{NowDateTime(), reading->curr, reading->peak, reading->load};
             log.Append(sample);
             recording.Add(sample, now);
-            statusLine.Show(recording.summary(), *reading, started, now);
+            statusLine.Show(recording.summary(), *reading, target, started, now);
             reading.reset();
             over = now >= end;
             sampleDue = std::min(now + std::chrono::milliseconds(pacer.WaitMs(options.intervalMs, now)), end);
@@ -151,9 +204,21 @@ void RecordSamples(std::uint32_t pid, std::optional<ProcessReading> reading, con
             log.Sync();
             recording.Synced(now);
         }
-        if (over || StopRequested() || (command && command->Ended()))
+        if (over || StopRequested())
             break;
-        Sleep(MsUntil(std::min(sampleDue, recording.NextSync().value_or(sampleDue)), now), command);
+        Clock::time_point wake = std::min(sampleDue, recording.NextSync().value_or(sampleDue));
+        if (command && command->Ended()) {
+            if (!options.measure.children || target.Others().empty())
+                break;
+            // What it left behind is recorded for a while, looked for often.
+            if (!lingerEnd)
+                lingerEnd = now + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(options.lingerSeconds));
+            if (now >= *lingerEnd)
+                break;
+            wake = std::min({wake, *lingerEnd, now + std::chrono::milliseconds(100)});
+        }
+        Sleep(MsUntil(wake, now), lingerEnd ? nullptr : command);
     }
     if (recording.NextSync()) {
         log.Sync();
@@ -167,7 +232,7 @@ bool StartCommand(const RecordOptions& options, Command& command, std::optional<
                   const DefaultLogName& defaultName, int& status) {
     std::string error;
     const bool unnamed = options.output.empty();
-    if (!command.Start(options.command, error, status)) {
+    if (!command.Start(options.command, error, status, options.measure.children)) {
         std::cerr << "vexilo-record: cannot start " << options.command.front() << ": " << error << "\n";
         if (unnamed) {
             const std::string made = log->path();
@@ -185,7 +250,7 @@ bool StartCommand(const RecordOptions& options, Command& command, std::optional<
 // Once the recording is over: asks the command to stop unless a stop request
 // already reached it or it ended, waits for it, prints the summary; the exit
 // status, the recorder's own failure first.
-int EndCommand(Command& command, const Summary& summary, bool quiet, int status) {
+int EndCommand(Command& command, const Summary& summary, const Findings& findings, bool quiet, int status) {
     // A request from now on ends the wait for the command too.
     const int requestsSeen = StopRequestCount();
     // Over before the command: the duration, or the log failed.
@@ -196,23 +261,67 @@ int EndCommand(Command& command, const Summary& summary, bool quiet, int status)
         std::cerr << "vexilo-record: stopped waiting for the command (pid " << command.pid()
                   << "); it was asked to stop\n";
     if (!quiet)
-        PrintSummary(summary, &command);
+        PrintSummary(summary, findings, &command);
     if (!commandStatus)
         return StopStatus();
     return status != 0 ? status : *commandStatus;
 }
 
+// Rss is there wherever the recorder runs; the others are tried on the
+// recorder itself, before anything is started or written.
+bool MeasureAvailable(MemoryMeasure memory) {
+    std::uint64_t bytes = 0;
+    if (memory == MemoryMeasure::Rss ||
+        QueryProcessMeasure(OwnProcessId(), memory, bytes) == MeasureRead::Read)
+        return true;
+    std::cerr << "vexilo-record: this system gives no " << MeasureWord(memory)
+              << " (Linux gives pss from 4.14 on, in /proc/PID/smaps_rollup; Windows has none)\n";
+    return false;
+}
+
+// The measure the last "#" line of an existing log names.
+std::optional<LogMeasure> MeasureOfLog(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return in ? LastMeasureIn(in) : std::nullopt;
+}
+
+std::string NameOf(const RecordOptions& options, std::uint32_t pid) {
+    if (options.name)
+        return *options.name;
+    if (!options.command.empty())
+        return options.command.front();
+    for (const ProcessInfo& process : ListProcesses())
+        if (process.pid == pid)
+            return process.name;
+    return {};
+}
+
+// The columns of a log say what the window's do unless a line before the
+// samples says otherwise; a plain recording appended to a log whose last
+// such line names another measure says so too.
+void NoteMeasure(LogWriter& log, const std::optional<LogMeasure>& before, const RecordOptions& options,
+                 std::uint32_t pid) {
+    const bool other = before ? *before != options.measure : !options.measure.plain();
+    if (other)
+        log.AppendNote(MeasureLine(options.measure, pid, NameOf(options, pid)));
+}
+
 } // namespace
 
 int Record(const RecordOptions& options) {
+    if (!MeasureAvailable(options.measure.memory))
+        return kUsage;
     const DefaultLogName defaultName;
     std::optional<LogWriter> log;
+    std::optional<LogMeasure> logMeasure;
+    const auto openLog = [&](const std::string& path) {
+        logMeasure = MeasureOfLog(path);
+        log.emplace(path);
+    };
     try {
         // A log that cannot be written is known before a command is started.
-        if (!options.output.empty())
-            log.emplace(options.output);
-        else if (!options.command.empty())
-            log.emplace(defaultName.BeforeStart());
+        if (!options.command.empty())
+            openLog(options.output.empty() ? defaultName.BeforeStart() : options.output);
     } catch (const AppError& error) {
         std::cerr << "vexilo-record: " << error.what() << "\n";
         return kFailed;
@@ -230,9 +339,10 @@ int Record(const RecordOptions& options) {
             return status;
         pid = command.pid();
     }
-    const Command* started = options.command.empty() ? nullptr : &command;
+    Command* started = options.command.empty() ? nullptr : &command;
+    Target target(*pid, options.measure, started, std::cerr);
     // The first sample at once: for a command, right after it started.
-    std::optional<ProcessReading> reading = TakeReading(*pid);
+    std::optional<ProcessReading> reading = target.Take();
     if (!reading && !started) {
         std::cerr << "vexilo-record: process " << *pid << " is not there or cannot be read\n";
         return kFailed;
@@ -244,21 +354,26 @@ int Record(const RecordOptions& options) {
                   << "\n";
     Recording recording;
     StatusLine statusLine(!options.quiet && StderrIsTerminal());
+    Findings findings{target, {}};
     try {
         if (!log)
-            log.emplace(defaultName.For(*pid));
-        if (reading)
-            RecordSamples(*pid, reading, options, started, *log, recording, statusLine);
+            openLog(options.output.empty() ? defaultName.For(*pid) : options.output);
+        if (reading) {
+            NoteMeasure(*log, logMeasure, options, *pid);
+            RecordSamples(target, reading, options, started, *log, recording, statusLine);
+        }
     } catch (const AppError& error) {
         statusLine.Clear();
         std::cerr << "vexilo-record: " << error.what() << "\n";
         status = kFailed;
     }
     statusLine.Clear();
+    if (started && options.measure.children && command.Ended())
+        findings.leftBehind = target.Others();
     if (started)
-        return EndCommand(command, recording.summary(), options.quiet, status);
+        return EndCommand(command, recording.summary(), findings, options.quiet, status);
     if (!options.quiet)
-        PrintSummary(recording.summary(), nullptr);
+        PrintSummary(recording.summary(), findings, nullptr);
     return status;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Measure.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,11 +17,13 @@ struct RecordOptions {
     std::string output;         // empty: vexilo-PID-YYYYmmdd-HHMMSS.log here
     double durationSeconds = 0; // 0: no limit
     bool quiet = false;
+    LogMeasure measure;        // --memory and --children
+    double lingerSeconds = 10; // with children: how long a started command's tree may outlive it
 };
 
 // Exit statuses; a command that cannot be started gives 126 or 127 (Platform.h).
 constexpr int kFailed = 1; // the target or the log failed
-constexpr int kUsage = 2;  // a bad option, or a name several processes have
+constexpr int kUsage = 2;  // a bad option, a measure this system lacks, or a name several processes have
 
 // Records until the process or the command ends, the duration is over or a
 // stop is requested; the exit status.

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "LogFileReader.h"
+#include "Measure.h"
 #include "Record.h"
 #include "Summary.h"
 
@@ -12,7 +13,15 @@
 namespace vexilo::recorder {
 namespace {
 
-// The samples of the part of a log chosen, summed up as they are read.
+// A stretch of a log's samples that count the same thing.
+struct Part {
+    LogMeasure measure;
+    double fromSeconds = 0; // its first sample chosen, from the log's first sample
+};
+
+// The samples of the part of a log chosen, summed up as they are read, and
+// what they measure: the window's measure until a recorder's line names
+// another.
 class ChosenPartSink final : public SampleSink {
 public:
     explicit ChosenPartSink(const ReportOptions& options) : options_(options) {}
@@ -22,18 +31,38 @@ public:
             if (read++ == 0)
                 first_ = sample.time;
             const double since = (sample.time - first_) * 86400;
-            if (since >= options_.skipSeconds && (!options_.untilSeconds || since <= *options_.untilSeconds))
-                summary.Add(sample, sample.time * 86400);
+            if (since < options_.skipSeconds || (options_.untilSeconds && since > *options_.untilSeconds))
+                continue;
+            if (parts.empty() || parts.back().measure != measure_)
+                parts.push_back({measure_, since});
+            summary.Add(sample, sample.time * 86400);
         }
     }
+    void Note(std::string_view line) override {
+        ++notes;
+        if (const auto measure = ParseMeasureLine(line))
+            measure_ = *measure;
+    }
 
-    std::size_t read = 0;
+    std::size_t read = 0, notes = 0;
     Summary summary;
+    std::vector<Part> parts; // of the samples chosen
 
 private:
     const ReportOptions& options_;
     DateTime first_ = 0;
+    LogMeasure measure_;
 };
+
+// Samples of two measures make no one trend: which part counts what, so a
+// part can be chosen.
+std::string MixedMeasures(const std::string& log, const std::vector<Part>& parts) {
+    std::string text = log + ": its samples count different things, and one trend across them would mean "
+                             "nothing:";
+    for (const Part& part : parts)
+        text += "\n  from " + FormatDuration(part.fromSeconds) + ": " + DescribeMeasure(part.measure);
+    return text + "\nchoose one part with --skip and --until";
+}
 
 const char* StateName(TrendState state) {
     switch (state) {
@@ -50,12 +79,14 @@ const char* StateName(TrendState state) {
 }
 
 // One log as a JSON object, its members in the order the text gives them.
-std::string Json(const std::string& log, std::size_t read, std::uint64_t skipped, const Summary& s,
-                 bool above) {
+std::string Json(const std::string& log, std::size_t read, std::uint64_t skipped, const LogMeasure& measure,
+                 const Summary& s, bool above) {
     nlohmann::ordered_json json = {
         {"log", log},
         {"samples_read", read},
         {"lines_skipped", skipped},
+        {"memory", MeasureWord(measure.memory)},
+        {"children", measure.children},
         {"samples", s.samples},
         {"span_seconds", s.SpanSeconds()},
         {"memory_kib",
@@ -117,7 +148,7 @@ int Report(const ReportOptions& options) {
             status = Worse(status, kFailed);
             continue;
         }
-        const std::uint64_t skipped = lines - std::min<std::uint64_t>(lines, 2) - sink.read;
+        const std::uint64_t skipped = lines - std::min<std::uint64_t>(lines, 2) - sink.read - sink.notes;
         const Summary& s = sink.summary;
         if (s.samples == 0) {
             std::cerr << "vexilo-record: " << log << ": no samples"
@@ -125,6 +156,12 @@ int Report(const ReportOptions& options) {
             status = Worse(status, kFailed);
             continue;
         }
+        if (sink.parts.size() > 1) {
+            std::cerr << "vexilo-record: " << MixedMeasures(log, sink.parts) << "\n";
+            status = Worse(status, kFailed);
+            continue;
+        }
+        const LogMeasure& measure = sink.parts.front().measure;
         const TrendFitResult fit = TrendFit(s.trend);
         const bool above =
             options.maxGrowthPerHour && fit.fits() && fit.line->slopePerHour > *options.maxGrowthPerHour;
@@ -133,12 +170,13 @@ int Report(const ReportOptions& options) {
         else if (options.maxGrowthPerHour && fit.tooLittleData())
             status = Worse(status, kTooLittleData);
         if (options.json) {
-            std::cout << Json(log, sink.read, skipped, s, above) << "\n";
+            std::cout << Json(log, sink.read, skipped, measure, s, above) << "\n";
             continue;
         }
         std::cout << log << ": " << Plural(sink.read, "sample") << " read, " << Plural(skipped, "line")
                   << " skipped\n"
-                  << FormatSummary(s);
+                  << "measured: " << DescribeMeasure(measure) << "\n"
+                  << FormatSummary(s, measure.plain() ? PeakKind::Kernel : PeakKind::HighestSeen);
         if (options.maxGrowthPerHour)
             std::cout << Verdict(fit, *options.maxGrowthPerHour, above) << "\n";
     }

@@ -97,7 +97,7 @@ std::string FormatTrendBriefly(const Trend& trend) {
     return fit.tooLittleData() ? "none yet" : "no line fits";
 }
 
-std::string FormatSummary(const Summary& s) {
+std::string FormatSummary(const Summary& s, PeakKind peak) {
     std::string text = "samples: " + std::to_string(s.samples);
     if (s.samples == 0)
         return text + "\n";
@@ -105,7 +105,8 @@ std::string FormatSummary(const Summary& s) {
     text += "memory: first " + FormatSize(static_cast<double>(s.firstCurr)) + ", last " +
             FormatSize(static_cast<double>(s.lastCurr)) + ", min " +
             FormatSize(static_cast<double>(s.minCurr)) + ", max " +
-            FormatSize(static_cast<double>(s.maxCurr)) + "; kernel's peak " +
+            FormatSize(static_cast<double>(s.maxCurr)) +
+            (peak == PeakKind::Kernel ? "; kernel's peak " : "; highest total seen ") +
             FormatSize(static_cast<double>(s.peak)) + "\n";
     char cpu[64];
     std::snprintf(cpu, sizeof cpu, "CPU load: mean %.1f%%, highest %lld%%\n",

@@ -36,7 +36,10 @@ std::string FormatDuration(double seconds);
 std::string FormatTrend(const Trend& trend);
 // The same in a few words for the status line: "+1.2 MiB/h", "none yet".
 std::string FormatTrendBriefly(const Trend& trend);
+// What the peak column holds: the kernel's peak of one process's resident
+// set, or, for any other measure, the highest total the recorder saw.
+enum class PeakKind { Kernel, HighestSeen };
 // Several lines, each ending in a line feed.
-std::string FormatSummary(const Summary& summary);
+std::string FormatSummary(const Summary& summary, PeakKind peak = PeakKind::Kernel);
 
 } // namespace vexilo

@@ -105,6 +105,30 @@ int Main(int argc, char** argv) {
                                         "seconds; 0, the default: no limit); a command started is then asked "
                                         "to stop");
     app.add_flag("-q,--quiet", options.quiet, "No status line and no summary; errors only");
+    app.add_flag("--children", options.measure.children,
+                 "Record the process and all its descendants, found again at every sample, their memory "
+                 "summed; the peak column is then the highest total seen. A command started keeps every "
+                 "process it starts, even one that forks into the background, and is recorded until the "
+                 "last of them ends, for at most --linger after the command");
+    std::string memory = "rss";
+    app.add_option("--memory", memory,
+                   "What memory is counted. rss: the resident set (Windows: the working set), as the window "
+                   "counts it. anon: Linux, the resident anonymous memory (RssAnon: heap and stacks, which a "
+                   "leak grows, without file pages that come and go with the page cache); Windows, the "
+                   "private bytes (PrivateUsage), memory committed to the process alone, resident or not. "
+                   "pss, Linux only: the proportional set size from /proc/PID/smaps_rollup, each shared page "
+                   "divided among the processes that share it, so a tree's total counts every page once. "
+                   "Reading pss walks the page tables: about 10 ms of CPU per GiB resident, where rss takes "
+                   "0.03 ms a process whatever its size; one that takes over a tenth of the interval is said "
+                   "once. A log of any other measure than rss of one process begins its samples with a line "
+                   "that says so")
+        ->check(CLI::IsMember({"rss", "anon", "pss"}))
+        ->capture_default_str();
+    vexilo::recorder::AddDurationOption(app, "--linger", options.lingerSeconds,
+                                        "With --children: how long to go on recording what a command "
+                                        "started left running after it ended (default 10s); the summary "
+                                        "lists what still ran")
+        ->capture_default_str();
     app.footer(
         "Options end at -- or at the first word that does not begin with -: the command and its "
         "arguments.\n\n"
@@ -123,7 +147,8 @@ int Main(int argc, char** argv) {
         "Each line is written at once and is on the disk at most a second after it was written.\n\n" +
         kTrendRule +
         "\n\nExit status: 0 done; 1 the process is not there or cannot be read, or the log cannot be "
-        "written; 2 a bad option, or a name several processes have; 126 the command cannot be run; 127 "
+        "written; 2 a bad option, a measure this system does not give (pss on Windows, or on Linux before "
+        "4.14), or a name several processes have; 126 the command cannot be run; 127 "
         "the command is not found; 128+N stopped by signal N while waiting for the command; otherwise the "
         "command's own.");
     app.prefix_command(); // all from the first word that is no option, or after --, is the command
@@ -147,6 +172,7 @@ int Main(int argc, char** argv) {
         options.pid = pid;
     if (nameOption->count() > 0)
         options.name = name;
+    options.measure.memory = *vexilo::recorder::ParseMeasureWord(memory);
     return vexilo::recorder::Record(options);
 }
 

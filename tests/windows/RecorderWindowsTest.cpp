@@ -1,12 +1,16 @@
 // The recorder under Wine: a command it starts, and a process it follows,
 // logged as the window's reader reads them.
 #include "LogFileReader.h"
+#include "Platform.h"
+#include "Target.h"
 #include "TempDir.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <windows.h>
 
@@ -37,6 +41,32 @@ TEST(WindowsRecorder, AProcessFollowedForAWhileIsReadBackWhole) {
     EXPECT_GE(columns.size(), 10u) << text;
     EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), columns.size() + 2)
         << "every line a sample, but the header's two";
+}
+
+TEST(WindowsRecorder, ACommandsTreeIsItsJobAndPssIsRefused) {
+    // cmd starts the helper, which holds 24 MiB until it is killed.
+    vexilo::recorder::Command command;
+    std::string error;
+    int status = 0;
+    ASSERT_TRUE(command.Start({"cmd", "/c", VEXILO_MEMHOG_PATH " 24"}, error, status, true)) << error;
+    std::ostringstream notes;
+    vexilo::recorder::Target target(command.pid(), {vexilo::MemoryMeasure::Rss, true}, &command, notes);
+    ASSERT_TRUE(testing_support::WaitFor([&] {
+        const auto reading = target.Take();
+        return reading && reading->curr >= 24 * 1024 && target.processes() == 2;
+    }));
+    const std::vector<std::uint32_t> others = target.Others();
+    ASSERT_EQ(others.size(), 1u) << "the helper, cmd aside";
+    const HANDLE helper = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, others.front());
+    ASSERT_NE(helper, nullptr);
+    TerminateProcess(helper, 9);
+    WaitForSingleObject(helper, INFINITE);
+    CloseHandle(helper);
+    EXPECT_EQ(command.Wait(0), 9) << "cmd gives its last command's status";
+    EXPECT_TRUE(target.Others().empty());
+    EXPECT_EQ(notes.str(), "");
+
+    EXPECT_EQ(Record("-q --memory pss -p " + std::to_string(GetCurrentProcessId())), 2);
 }
 
 } // namespace

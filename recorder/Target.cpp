@@ -1,0 +1,75 @@
+#include "Target.h"
+
+#include "CpuLoad.h"
+#include "Platform.h"
+#include "ProcessList.h"
+
+#include <algorithm>
+
+namespace vexilo::recorder {
+
+Target::Target(std::uint32_t pid, LogMeasure measure, Command* command, std::ostream& notes)
+    : pid_(pid), measure_(measure), command_(command), notes_(notes) {}
+
+std::vector<std::uint32_t> Target::Processes() const {
+    if (!measure_.children)
+        return {pid_};
+    if (command_)
+        return command_->Tree();
+    return ProcessTree(pid_);
+}
+
+std::optional<ProcessReading> Target::Take() {
+    const auto started = std::chrono::steady_clock::now();
+    if (measure_.plain()) {
+        std::optional<ProcessReading> reading = TakeReading(pid_);
+        readTime_ = std::chrono::steady_clock::now() - started;
+        if (reading)
+            processes_ = mostProcesses_ = 1;
+        return reading;
+    }
+    std::uint64_t total = 0;
+    std::size_t counted = 0;
+    for (const std::uint32_t pid : Processes()) {
+        std::uint64_t bytes = 0;
+        switch (QueryProcessMeasure(pid, measure_.memory, bytes)) {
+        case MeasureRead::Read:
+            total += bytes;
+            ++counted;
+            break;
+        case MeasureRead::Refused:
+            // Left out, the total is low, and a gate on it passes what it
+            // should not: said the first time.
+            if (unreadable_.insert(pid).second && unreadable_.size() == 1)
+                notes_ << "vexilo-record: process " << pid
+                       << " cannot be read (no rights to it?) and is not counted, so the totals are "
+                          "low; the summary counts such processes\n";
+            break;
+        case MeasureRead::Gone: // ended between the listing and the read
+            break;
+        }
+    }
+    readTime_ = std::chrono::steady_clock::now() - started;
+    if (counted == 0)
+        return std::nullopt;
+    processes_ = counted;
+    mostProcesses_ = std::max(mostProcesses_, processes_);
+    ProcessReading reading;
+    reading.curr = static_cast<std::int64_t>(BytesToKiB(total));
+    highest_ = std::max(highest_, reading.curr);
+    reading.peak = highest_;
+    reading.load = SystemCpuLoad();
+    return reading;
+}
+
+std::vector<std::uint32_t> Target::Others() const {
+    std::vector<std::uint32_t> others;
+    for (const std::uint32_t pid : Processes()) {
+        std::uint64_t bytes = 0;
+        if (pid != pid_ && QueryProcessMeasure(pid, MemoryMeasure::Rss, bytes) != MeasureRead::Gone)
+            others.push_back(pid);
+    }
+    return others;
+}
+
+} // namespace vexilo::recorder
