@@ -16,8 +16,15 @@ bool ParseStatCpuTimes(std::string_view stat, CpuTimes& times);
 // The field of that name in kB ("RssAnon:", "Pss:") of the text of
 // /proc/PID/status or /proc/PID/smaps_rollup, in bytes.
 bool ParseKiBField(std::string_view text, std::string_view key, std::uint64_t& bytes);
-// RssAnon from status; Pss from smaps_rollup (Linux 4.14), which walks the
-// process's page tables, and needs the rights to trace the process.
+// The first three fields of the text of /proc/PID/statm, in pages: the
+// virtual size, the resident set (VmRSS) and its file-backed and shared
+// memory pages (RssFile + RssShmem), so resident - shared is RssAnon.
+struct StatmPages {
+    std::uint64_t size = 0, resident = 0, shared = 0;
+};
+bool ParseStatm(std::string_view statm, StatmPages& pages);
+// Rss and anon from statm; Pss from smaps_rollup (Linux 4.14), which walks
+// the process's page tables, and needs the rights to trace the process.
 MeasureRead QueryProcessMeasureIn(const std::string& procRoot, std::uint32_t processId, MemoryMeasure measure,
                                   std::uint64_t& bytes);
 

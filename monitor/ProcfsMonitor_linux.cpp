@@ -1,8 +1,10 @@
 #include "ProcFile.h"
 #include "ProcfsMonitor.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <unistd.h>
 
 namespace vexilo::procfs {
 namespace {
@@ -76,24 +78,36 @@ bool QueryProcessMemoryIn(const std::string& procRoot, std::uint32_t processId,
            ParseStatusMemory(status, counters);
 }
 
+bool ParseStatm(std::string_view statm, StatmPages& pages) {
+    // "size resident shared text lib data dt", in pages.
+    return ParseNumber(statm, pages.size) && ParseNumber(statm, pages.resident) &&
+           ParseNumber(statm, pages.shared);
+}
+
 MeasureRead QueryProcessMeasureIn(const std::string& procRoot, std::uint32_t processId, MemoryMeasure measure,
                                   std::uint64_t& bytes) {
     const std::string folder = procRoot + "/" + std::to_string(processId);
+    // statm rather than status: the same counters, at half the kernel's cost
+    // of writing status, which a tree pays for each of its processes.
     std::string text;
-    const bool read = ReadFile(folder + (measure == MemoryMeasure::Pss ? "/smaps_rollup" : "/status"), text);
-    if (!read) {
-        // Another user's process still shows its status to all; one that is
-        // ending (or has ended) has no memory lines there any more.
-        std::uint64_t resident = 0;
-        const bool live = measure == MemoryMeasure::Pss && ReadFile(folder + "/status", text) &&
-                          ParseKiBField(text, "VmRSS:", resident);
-        return live ? MeasureRead::Refused : MeasureRead::Gone;
+    StatmPages pages;
+    if (!ReadFile(folder + "/statm", text) || !ParseStatm(text, pages) || pages.size == 0)
+        return MeasureRead::Gone; // a zombie, or a process ending, has no memory left
+    static const std::uint64_t pageBytes = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    if (measure == MemoryMeasure::Rss) {
+        bytes = pages.resident * pageBytes;
+        return MeasureRead::Read;
     }
-    const char* key = measure == MemoryMeasure::Rss    ? "VmRSS:"
-                      : measure == MemoryMeasure::Anon ? "RssAnon:"
-                                                       : "Pss:";
-    // A zombie's status has no memory lines, and its smaps_rollup is empty.
-    return ParseKiBField(text, key, bytes) ? MeasureRead::Read : MeasureRead::Gone;
+    if (measure == MemoryMeasure::Anon) {
+        bytes = (pages.resident - std::min(pages.shared, pages.resident)) * pageBytes;
+        return MeasureRead::Read;
+    }
+    // smaps_rollup needs the rights to trace the process: another user's
+    // process shows its statm to all, but not this.
+    if (!ReadFile(folder + "/smaps_rollup", text))
+        return MeasureRead::Refused;
+    // Empty for a process whose memory went after statm was read.
+    return ParseKiBField(text, "Pss:", bytes) ? MeasureRead::Read : MeasureRead::Gone;
 }
 
 bool ReadCpuTimesIn(const std::string& procRoot, CpuTimes& times) {

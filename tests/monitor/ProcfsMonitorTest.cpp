@@ -169,24 +169,26 @@ TEST(ProcfsReaders, MeasuresOfARecordedTree) {
     proc.Write("4242/smaps_rollup", "55d0c6a4e000-7ffd2b5f4000 ---p 00000000 00:00 0    [rollup]\n"
                                     "Rss:                5216 kB\nPss:                2048 kB\n"
                                     "Pss_Anon:           1700 kB\n");
-    proc.Write("77/status", "Name:\tzombie\nState:\tZ (zombie)\nThreads:\t1\n");
+    proc.Write("4242/statm", "2000 1304 854 10 0 500 0\n"); // 450 pages anonymous
+    proc.Write("77/statm", "0 0 0 0 0 0 0\n");              // a zombie
     proc.Write("77/smaps_rollup", "");
-    // Live, but its smaps_rollup cannot be read (another user's); as 99,
-    // ending: its memory is gone from its status.
-    proc.Write("88/status", "Name:\tother\nVmRSS:\t    812 kB\n");
-    proc.Write("99/status", "Name:\tending\nState:\tX (dead)\n");
+    proc.Write("88/statm", "900 203 150 10 0 60 0\n"); // its smaps_rollup cannot be read: another user's
+    proc.Write("99/statm", "900 203 150 10 0 60 0\n"); // ended once its statm was read
+    proc.Write("99/smaps_rollup", "");
+    const std::uint64_t page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
     struct Case {
         std::uint32_t pid;
         MemoryMeasure measure;
         MeasureRead read;
-        std::uint64_t kib;
+        std::uint64_t bytes;
     };
     const Case cases[] = {
-        {4242, MemoryMeasure::Rss, MeasureRead::Read, 5216},
-        {4242, MemoryMeasure::Anon, MeasureRead::Read, 1800},
-        {4242, MemoryMeasure::Pss, MeasureRead::Read, 2048},
+        {4242, MemoryMeasure::Rss, MeasureRead::Read, 1304 * page},
+        {4242, MemoryMeasure::Anon, MeasureRead::Read, 450 * page},
+        {4242, MemoryMeasure::Pss, MeasureRead::Read, 2048 << 10},
         {77, MemoryMeasure::Rss, MeasureRead::Gone, 0},
         {77, MemoryMeasure::Pss, MeasureRead::Gone, 0},
+        {88, MemoryMeasure::Rss, MeasureRead::Read, 203 * page},
         {88, MemoryMeasure::Pss, MeasureRead::Refused, 0},
         {99, MemoryMeasure::Pss, MeasureRead::Gone, 0},
         {999, MemoryMeasure::Anon, MeasureRead::Gone, 0},
@@ -195,8 +197,10 @@ TEST(ProcfsReaders, MeasuresOfARecordedTree) {
         SCOPED_TRACE(testing::Message() << c.pid << " measure " << static_cast<int>(c.measure));
         std::uint64_t bytes = 0;
         EXPECT_EQ(QueryProcessMeasureIn(proc.path(), c.pid, c.measure, bytes), c.read);
-        EXPECT_EQ(bytes, c.kib << 10);
+        EXPECT_EQ(bytes, c.bytes);
     }
+    StatmPages pages;
+    EXPECT_FALSE(ParseStatm("12 34", pages)) << "cut short";
 }
 
 TEST(ProcFile, KeptOpenReadsAfreshEachTime) {
