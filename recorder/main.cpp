@@ -41,8 +41,10 @@ struct ReportCommand {
         CLI::App* report = app.add_subcommand(
             "report",
             "Reports each log's samples, memory, CPU load and memory trend, over the whole log or a "
-            "part of it. Any Vexilo log will do, the window's or the recorder's; it is read under "
-            "the current locale, as the window reads it.");
+            "part of it, and what its memory columns count (a recorder's line before its samples says, "
+            "when that is not the window's rss of one process). Any Vexilo log will do, the window's or "
+            "the recorder's; it is read under the current locale, as the window reads it. A part whose "
+            "samples count two different things is refused: one trend across them means nothing.");
         report->prefix_command(false);
         report->add_option("logs", options.logs, "The logs")->required();
         vexilo::recorder::AddDurationOption(*report, "--skip", skip,
@@ -75,8 +77,9 @@ struct ReportCommand {
 
 int Main(int argc, char** argv) {
     RecordOptions options;
-    CLI::App app{"Records the resident memory of one process, and the machine's CPU load, into a Vexilo "
-                 "log: the same tab-separated log the Vexilo window writes, and charts when it is named in "
+    CLI::App app{"Records the memory of a process, or of it and all its descendants, and the machine's CPU "
+                 "load, into a Vexilo log: the same tab-separated log the Vexilo window writes, and charts "
+                 "when it is named in "
                  "its file field.\n\n"
                  "  vexilo-record [OPTIONS] -p PID\n"
                  "  vexilo-record [OPTIONS] -n NAME\n"
@@ -111,24 +114,25 @@ int Main(int argc, char** argv) {
                  "process it starts, even one that forks into the background, and is recorded until the "
                  "last of them ends, for at most --linger after the command");
     std::string memory = "rss";
-    app.add_option("--memory", memory,
-                   "What memory is counted. rss: the resident set (Windows: the working set), as the window "
-                   "counts it. anon: Linux, the resident anonymous memory (RssAnon: heap and stacks, which a "
-                   "leak grows, without file pages that come and go with the page cache); Windows, the "
-                   "private bytes (PrivateUsage), memory committed to the process alone, resident or not. "
-                   "pss, Linux only: the proportional set size from /proc/PID/smaps_rollup, each shared page "
-                   "divided among the processes that share it, so a tree's total counts every page once. "
-                   "Reading pss walks the page tables: about 10 ms of CPU per GiB resident, where rss takes "
-                   "0.03 ms a process whatever its size; one that takes over a tenth of the interval is said "
-                   "once. A log of any other measure than rss of one process begins its samples with a line "
-                   "that says so")
+    app.add_option(
+           "--memory", memory,
+           "What memory is counted. rss: the resident set (Windows: the working set), as the window "
+           "counts it. anon: Linux, the resident anonymous memory (RssAnon: heap and stacks, which a "
+           "leak grows, without file pages that come and go with the page cache); Windows, the "
+           "private bytes (PrivateUsage), memory committed to the process alone, resident or not. "
+           "pss, Linux only: the proportional set size from /proc/PID/smaps_rollup, each shared page "
+           "divided among the processes that share it, so a tree's total counts every page once. "
+           "Reading pss walks the page tables: about 10 ms of CPU per GiB resident, where rss and anon "
+           "take some microseconds a process whatever its size; a reading that takes over a tenth of "
+           "the interval is said once. A log of any other measure than rss of one process begins its samples "
+           "with a line "
+           "that says so")
         ->check(CLI::IsMember({"rss", "anon", "pss"}))
         ->capture_default_str();
     vexilo::recorder::AddDurationOption(app, "--linger", options.lingerSeconds,
                                         "With --children: how long to go on recording what a command "
                                         "started left running after it ended (default 10s); the summary "
-                                        "lists what still ran")
-        ->capture_default_str();
+                                        "lists what still ran");
     app.footer(
         "Options end at -- or at the first word that does not begin with -: the command and its "
         "arguments.\n\n"
