@@ -26,8 +26,9 @@ using vexilo::recorder::Command;
 using vexilo::recorder::LogMeasure;
 using vexilo::recorder::Target;
 
-constexpr int kA = 48, kB = 12, kK = 3; // MiB, MiB, children
-constexpr std::int64_t kMiB = 1024;     // in KiB
+constexpr std::int64_t kA = 48, kB = 12; // MiB
+constexpr int kK = 3;                    // children
+constexpr std::int64_t kMiB = 1024;      // in KiB
 
 // The fixture's pids, once its tree is ready.
 struct Tree {
@@ -82,7 +83,7 @@ TEST(Tree, SharedPagesCountOnceWithPssAndTheCountFollowsTheTree) {
     EXPECT_EQ(anonProcesses, kK + 2u);
     // The parent's A MiB are resident in it and in the K + 1 processes forked
     // after it touched them. rss counts them in each; pss once in all.
-    const int sharers = kK + 2;
+    const std::int64_t sharers = kK + 2;
     const std::int64_t privatePages = (kA + (kK + 1) * kB) * kMiB;
     EXPECT_GE(pss, privatePages);
     EXPECT_LE(pss, privatePages + 16 * kMiB) << "no more than a program's own pages besides";
