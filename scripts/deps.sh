@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libqcustomplot-dev libqcustomplot2.1-qt6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy
   g++-mingw-w64-x86-64-posix wine64 wine googletest
-  fonts-dejavu-core fonts-liberation2 locales xvfb xauth xdotool imagemagick python3
+  fonts-dejavu-core fonts-liberation2 locales xvfb xauth xdotool imagemagick librsvg2-bin python3
   libcli11-dev nlohmann-json3-dev help2man
 )
 
