@@ -5,7 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 windows=1
-[ "${1:-}" = "--no-windows" ] && windows=0 # quick local runs only; CI runs everything
+windows_gui=0
+for arg in "$@"; do
+  case $arg in
+  --no-windows) windows=0 ;;    # quick local runs only; CI runs everything
+  --windows-gui) windows_gui=1 ;; # build Qt for Windows first when it is not there
+  esac
+done
 scripts/deps.sh
 scripts/locales.sh
 preset=${VEXILO_TEST_PRESET:-dev}
@@ -21,6 +27,16 @@ scripts/under-load.sh "$preset"
 scripts/lint.sh "build/$preset"
 # The Windows platform layer, cross-built and tested under Wine.
 [ "$windows" -eq 0 ] || scripts/windows.sh
+# The window for Windows, when a Qt for Windows is at hand (a few minutes).
+if [ "$windows" -eq 1 ]; then
+  [ "$windows_gui" -eq 0 ] || scripts/qt-windows.sh >/dev/null
+  if qt=$(scripts/qt-windows.sh --where); then
+    scripts/windows-gui.sh "build/$preset"
+  else
+    echo "windows-gui: skipped, no Qt for Windows at $qt; ./test.sh --windows-gui builds it from" \
+      "Debian's source (about 40 minutes), or set VEXILO_QT_WINDOWS to one"
+  fi
+fi
 # A bounded fuzzing run of the log reader (about a minute).
 scripts/fuzz.sh 20
 # The Debian package: built, installed here and started in a real window.

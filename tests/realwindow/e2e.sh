@@ -24,7 +24,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 exec 3< <(exec "$memhog" 48)
 child=$! # the helper itself: the substitution execs it
 pids+=("$child")
-read -r ready <&3
+read -r ready _ <&3
 [ "$ready" = ready ] || fail "helper did not start"
 
 start_program() {

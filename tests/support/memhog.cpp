@@ -1,10 +1,12 @@
 // Test helper: touches the number of MiB given as its argument, says "ready"
-// on standard output, then sleeps until it is killed.
+// and its pid on standard output (the Windows pid under Wine, which a test
+// picks in the window's process box), then sleeps until it is killed.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <unistd.h> // mingw-w64 has it too, with getpid
 
 int main(int argc, char** argv) {
     const std::size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 0;
@@ -13,7 +15,7 @@ int main(int argc, char** argv) {
         std::memset(block, 1, mib << 20); // resident only once touched
         asm volatile("" : : "r"(block) : "memory");
     }
-    std::fputs("ready\n", stdout);
+    std::printf("ready %ld\n", static_cast<long>(getpid()));
     std::fflush(stdout);
     for (;;)
         std::this_thread::sleep_for(std::chrono::hours(1));

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The Windows program under Wine, in a real window on the X server of
+# xvfb-run, as a Windows user meets it: unpacked from its zip and started
+# with no search path set, so a DLL left out of the zip fails here. Its
+# window has the design's client size; a Windows process is picked in the
+# process box by keyboard, a log typed, Start, Stop; the log is then read by
+# the Linux reader (the recorder's report), as the Linux window would read it.
+#   wine_e2e.sh ZIP MEMHOG_EXE LINUX_RECORDER ARTEFACT_DIR
+# WINEPREFIX: a prefix with the fonts (scripts/windows-gui.sh makes it).
+set -euo pipefail
+zip=$1
+memhog=$2
+recorder=$3
+artefacts=$4
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+mkdir -p "$artefacts"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+  wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
+export WINEDEBUG=-all
+shot() { import -window root "$artefacts/$1.png"; }
+# Waits up to $2 seconds (a bound only a fault reaches) for the command $1.
+wait_for() {
+  local until=$((SECONDS + $2))
+  until eval "$1"; do
+    [ $SECONDS -lt $until ] || return 1
+    sleep 0.1
+  done
+}
+
+python3 -c "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])" "$zip" "$work"
+# The design's client size, from the .ui the program was built from.
+read -r width height < <(python3 - "$here/../../app/Main.ui" <<'PY'
+import sys, xml.etree.ElementTree as et
+rect = et.parse(sys.argv[1]).getroot().find("./widget/property[@name='geometry']/rect")
+print(rect.find("width").text, rect.find("height").text)
+PY
+)
+
+# The process to watch: a Windows program holding 48 MiB. It says its
+# Windows pid, which is what the process box lists. It is built like the
+# program, and finds its runtime DLLs in the unpacked folder.
+bundle="Z:${work//\//\\}\\Vexilo"
+exec 3< <(WINEPATH="$bundle" exec wine "$memhog" 48)
+pids+=($!)
+read -r ready wpid <&3 || fail "helper did not start"
+wpid=${wpid%$'\r'}
+[ "$ready" = ready ] || fail "helper did not start: $ready"
+
+(cd "$work" && exec wine "$work/Vexilo/vexilo.exe") &
+app=$!
+pids+=("$app")
+window=$(python3 "$here/xwindow.py" find Vexilo 60 | sed -n 's/.*: //p')
+[ -n "$window" ] || fail "no window"
+size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[ "$size" = "${width}x${height}" ] || fail "client size $size, designed ${width}x${height}"
+echo "client size $size, as designed"
+sleep 1 # the first paint
+shot windows-window
+
+# Controls stand where the window's design puts them (client coordinates).
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+# Tab order: file field, interval, paging, process box.
+click 250 42
+xdotool key Tab Tab Tab
+xdotool type --delay 50 "$wpid"
+log="$work/run.log"
+winlog="Z:${log//\//\\}"
+click 250 42
+xdotool key ctrl+a BackSpace
+xdotool type --delay 10 "$winlog"
+click 425 42
+xdotool key ctrl+a
+xdotool type 100
+xdotool key Tab
+click 640 41 # Start
+data_lines() { [ -f "$log" ] && echo $(($(grep -c $'\r$' "$log") - 2)) || echo 0; }
+wait_for '[ "$(data_lines)" -ge 10 ]' 60 || fail "no samples logged: $(data_lines)"
+shot windows-run
+click 640 41 # Stop
+python3 "$here/xwindow.py" close Vexilo 20
+wait_for '! kill -0 $app 2>/dev/null' 30 || fail "the program did not end"
+
+report=$("$recorder" report "$log")
+echo "$report"
+grep -q "^memory: first [0-9.]* MiB" <<<"$report" || fail "the log does not read back"
+samples=$(sed -n 's/.*: \([0-9]*\) samples read.*/\1/p' <<<"$report")
+[ "$samples" -eq "$(data_lines)" ] || fail "$samples of $(data_lines) lines read back"
+first=$(awk -F'\t+' 'NR == 3 {print $2}' "$log")
+[ "$first" -ge $((48 * 1024)) ] || fail "the helper's 48 MiB are not in the log: $first KiB"
+echo "PASS: $samples samples of the Windows process $wpid, read back by the Linux reader"
