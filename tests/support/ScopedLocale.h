@@ -1,15 +1,19 @@
 #pragma once
 
 #include <clocale>
+#include <cstdlib>
 #include <string>
 
 namespace testing_support {
 
-// Switches the process locale for one test and puts the old one back.
+// Switches the process locale for one test and puts the old one back. On
+// Windows the user's locale cannot be switched from within: under Wine it is
+// the one LC_ALL named when the test started, and the test runs only there.
 class ScopedLocale {
 public:
     explicit ScopedLocale(const char* name) : previous_(std::setlocale(LC_ALL, nullptr)) {
-        ok_ = std::setlocale(LC_ALL, name) != nullptr;
+        const char* started = std::getenv("LC_ALL");
+        ok_ = std::setlocale(LC_ALL, name) != nullptr || (started && std::string(started) == name);
     }
     ~ScopedLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
     ScopedLocale(const ScopedLocale&) = delete;
