@@ -34,7 +34,7 @@ if [ "$windows" -eq 1 ]; then
     scripts/windows-gui.sh "build/$preset"
   else
     echo "windows-gui: skipped, no Qt for Windows at $qt; ./test.sh --windows-gui builds it from" \
-      "Debian's source (about 40 minutes), or set VEXILO_QT_WINDOWS to one"
+      "Debian's source (about 20 minutes), or set VEXILO_QT_WINDOWS to one"
   fi
 fi
 # A bounded fuzzing run of the log reader (about a minute).

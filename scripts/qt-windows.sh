@@ -34,7 +34,7 @@ if [ "${1:-}" = --unpack ]; then
   exit 0
 fi
 echo "qt-windows: building Qt 6.4.2 for Windows from Debian's source into $prefix:" \
-  "about 40 minutes on two cores" >&2
+  "about 20 minutes on two cores" >&2
 scripts/deps.sh >&2
 # shellcheck source=scripts/deb-src.sh
 source scripts/deb-src.sh
