@@ -57,7 +57,9 @@ void AwaitParentsEnd(int life) {
     if (stay)
         for (;;)
             pause();
-    usleep(300'000); // its own work after the parent is gone
+    // Its own work after the parent is gone. How long it takes decides no
+    // test: a recorder must wait for it however long, so nothing races it.
+    usleep(300'000);
     if (FILE* done = std::fopen((readyFile + ".done").c_str(), "w"))
         std::fclose(done);
     _exit(0);
