@@ -10,15 +10,8 @@ program=$1
 memhog=$2
 artefacts=$3
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-mkdir -p "$artefacts"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=tests/realwindow/session.sh
+source "$here/session.sh"
 
 # The child to watch: touches 48 MiB and sleeps.
 exec 3< <(exec "$memhog" 48)
@@ -58,7 +51,6 @@ set_interval() {
   xdotool key --window "$window" Tab
 }
 data_lines() { echo $(( $(grep -c $'\r$' "$1") - 2 )); }
-shot() { import -window root "$artefacts/$1.png"; }
 
 # 1. A run of about two seconds at 100 ms.
 start_program

@@ -13,19 +13,11 @@ memhog=$2
 recorder=$3
 artefacts=$4
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-mkdir -p "$artefacts"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-  wineserver -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+more_cleanup() { wineserver -k 2>/dev/null || true; }
+# shellcheck source=tests/realwindow/session.sh
+source "$here/session.sh"
 unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
 export WINEDEBUG=-all
-shot() { import -window root "$artefacts/$1.png"; }
 # Waits up to $2 seconds (a bound only a fault reaches) for the command $1.
 wait_for() {
   local until=$((SECONDS + $2))
