@@ -15,6 +15,16 @@ std::uint64_t Ticks(const FILETIME& time) {
     return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
+// An ended process can still be opened by its pid, and its counters still
+// read, while any program holds a handle to it (its parent, a task manager):
+// its exit code tells. (A process that exits with 259, STILL_ACTIVE, is
+// taken for running until it is gone; Windows offers no better test with
+// these rights.)
+bool Ended(HANDLE process) {
+    DWORD code = 0;
+    return ::GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+}
+
 } // namespace
 
 bool QueryProcessMemory(std::uint32_t processId, ProcessMemoryCounters& counters) {
@@ -24,7 +34,7 @@ bool QueryProcessMemory(std::uint32_t processId, ProcessMemoryCounters& counters
     PROCESS_MEMORY_COUNTERS info{};
     info.cb = sizeof info;
     // kernel32's own copy of GetProcessMemoryInfo: no psapi.dll needed.
-    const bool read = ::K32GetProcessMemoryInfo(process, &info, sizeof info);
+    const bool read = ::K32GetProcessMemoryInfo(process, &info, sizeof info) && !Ended(process);
     ::CloseHandle(process);
     if (!read)
         return false;
@@ -41,8 +51,7 @@ MeasureRead QueryProcessMeasure(std::uint32_t processId, MemoryMeasure measure, 
     info.cb = sizeof info;
     const bool read =
         ::K32GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&info), sizeof info);
-    DWORD code = 0;
-    const bool ended = ::GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+    const bool ended = Ended(process);
     ::CloseHandle(process);
     if (!read || ended || measure == MemoryMeasure::Pss)
         return MeasureRead::Gone;

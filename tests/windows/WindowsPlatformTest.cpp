@@ -11,6 +11,7 @@
 #include "ProcessList.h"
 #include "ProcessMemory.h"
 #include "TempDir.h"
+#include "Wine.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,20 @@ TEST(WindowsMemory, CountersOfThisProcessGrowWithTouchedMemory) {
     EXPECT_GE(after.workingSetBytes, 32u << 20);
 }
 
+TEST(WindowsMemory, AnEndedProcessIsGoneThoughAHandleKeepsItsRecord) {
+    testing_support::Child child;
+    const auto pid = static_cast<std::uint32_t>(child.pid());
+    // As its parent or a task manager would: the record outlives the process.
+    const HANDLE held = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    ASSERT_TRUE(held);
+    child.Kill();
+    ProcessMemoryCounters counters;
+    EXPECT_FALSE(QueryProcessMemory(pid, counters));
+    std::uint64_t bytes = 0;
+    EXPECT_EQ(QueryProcessMeasure(pid, MemoryMeasure::Rss, bytes), MeasureRead::Gone);
+    ::CloseHandle(held);
+}
+
 TEST(WindowsMemory, MeasuresAndTheTreeOfAChild) {
     testing_support::Child child(32);
     const auto pid = static_cast<std::uint32_t>(child.pid());
@@ -69,8 +84,7 @@ TEST(WindowsMemory, MeasuresAndTheTreeOfAChild) {
     EXPECT_EQ(QueryProcessMeasure(pid, MemoryMeasure::Anon, anon), MeasureRead::Read);
     EXPECT_GE(rss, 32ull << 20);
     // Wine (9.0 and older) gives no private bytes: it reports 0.
-    const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
-    if (!wine || anon != 0)
+    if (!testing_support::UnderWine() || anon != 0)
         EXPECT_GE(anon, 32ull << 20) << "private bytes";
     EXPECT_NE(QueryProcessMeasure(pid, MemoryMeasure::Pss, pss), MeasureRead::Read) << "no such measure here";
     const std::vector<std::uint32_t> tree = ProcessTree(GetCurrentProcessId());
