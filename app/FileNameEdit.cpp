@@ -1,5 +1,6 @@
 #include "FileNameEdit.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -48,13 +49,14 @@ void FileNameEdit::browse() {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        edit_->setText(dialog.selectedFiles().constFirst());
+        edit_->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
 }
 
 QString FileNameEdit::DraggedFile(const QMimeData* data) {
     if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
         return {};
-    return data->urls().constFirst().toLocalFile();
+    // Qt gives "/" on every system; a Windows user reads and types "\".
+    return QDir::toNativeSeparators(data->urls().constFirst().toLocalFile());
 }
 
 bool FileNameEdit::eventFilter(QObject* watched, QEvent* event) {

@@ -5,6 +5,7 @@
 #include "TimeChart.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -190,5 +191,5 @@ void ChartToolbar::SaveClicked() {
                                        .section(QLatin1Char(' '), 0, 0)
                                        .remove(QLatin1Char(')'));
     if (!SaveChart(chart_, path))
-        throw vexilo::CannotCreateFile(QFile::encodeName(path).toStdString());
+        throw vexilo::CannotCreateFile(QFile::encodeName(QDir::toNativeSeparators(path)).toStdString());
 }
