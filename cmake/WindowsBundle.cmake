@@ -18,14 +18,7 @@ set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/vexilo.rc PROPERTIES OBJ
 target_sources(vexilo PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/vexilo.rc)
 set_target_properties(vexilo PROPERTIES WIN32_EXECUTABLE ON) # no console window
 
-# The mingw-w64 runtime the program and Qt were built against (the posix
-# thread model's).
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
-  OUTPUT_VARIABLE stdcxx_dll OUTPUT_STRIP_TRAILING_WHITESPACE)
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libgcc_s_seh-1.dll
-  OUTPUT_VARIABLE gcc_dll OUTPUT_STRIP_TRAILING_WHITESPACE)
-find_file(WINPTHREAD_DLL libwinpthread-1.dll PATHS /usr/x86_64-w64-mingw32/lib NO_DEFAULT_PATH
-  NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+include(${PROJECT_SOURCE_DIR}/cmake/MingwRuntime.cmake)
 
 set(bundle ${CMAKE_BINARY_DIR}/Vexilo)
 set(zip ${CMAKE_BINARY_DIR}/Vexilo-${PROJECT_VERSION}-windows-x86_64.zip)
@@ -33,8 +26,8 @@ add_custom_target(vexilo-zip ALL
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${bundle} ${zip}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle}/platforms ${bundle}/styles ${bundle}/imageformats
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:vexilo> $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui>
-          $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::PrintSupport> ${stdcxx_dll} ${gcc_dll}
-          ${WINPTHREAD_DLL} ${PROJECT_SOURCE_DIR}/LICENSE ${bundle}
+          $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::PrintSupport> ${VEXILO_MINGW_RUNTIME_DLLS}
+          ${PROJECT_SOURCE_DIR}/LICENSE ${bundle}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> ${bundle}/platforms
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> ${bundle}/styles
   # Save offers JPEG; PNG and BMP are inside Qt6Gui.

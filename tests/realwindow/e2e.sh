@@ -87,18 +87,8 @@ shot cleared
 type_into_file_field "$log"
 sleep 0.5
 shot reloaded
-python3 - "$artefacts/cleared.png" "$artefacts/reloaded.png" <<'PY' || fail "reloading the log did not redraw the curve"
-import subprocess, sys
-# The curve is drawn in the current-memory colour, RGB 68,102,163.
-def count(path):
-    out = subprocess.run(["convert", path, "-fill", "black", "+opaque", "rgb(68,102,163)", "-fill", "white",
-                          "-opaque", "rgb(68,102,163)", "-format", "%[fx:mean*w*h]", "info:"],
-                         capture_output=True, text=True, check=True).stdout
-    return float(out)
-cleared, reloaded = count(sys.argv[1]), count(sys.argv[2])
-print(f"curve pixels: cleared {cleared:.0f}, reloaded {reloaded:.0f}")
-sys.exit(0 if reloaded > cleared + 50 else 1)
-PY
+python3 "$here/curve.py" "$artefacts/cleared.png" "$artefacts/reloaded.png" \
+  || fail "reloading the log did not redraw the curve"
 
 # 3. A log of 10 000 000 lines (some ten days at 40 ms; a load that takes
 #    seconds even in an optimised build): progress shows and moves while it

@@ -27,6 +27,10 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+std::string TempDir::File(std::string_view name) const {
+    return (std::filesystem::path(path_) / name).make_preferred().string();
+}
+
 std::string TempDir::Write(std::string_view relativePath, std::string_view content) const {
     const std::filesystem::path full = std::filesystem::path(path_) / relativePath;
     std::filesystem::create_directories(full.parent_path());

@@ -16,7 +16,8 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::string& path() const { return path_; }
-    std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
+    // In the system's own form ("\\" on Windows), as the window shows paths.
+    std::string File(std::string_view name) const;
     // Writes content to a file below the folder, making parent folders.
     std::string Write(std::string_view relativePath, std::string_view content) const;
 

@@ -29,7 +29,9 @@ constexpr int kIntervalMs = 20;
 class LiveAxisTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(locale_.ok());
+        testing_support::RequireLocale(locale_);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         form.resize(900, 500);
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -25,7 +25,7 @@ using testing_support::TempDir;
 
 class LoadTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(locale_.ok()); }
+    void SetUp() override { testing_support::RequireLocale(locale_); }
 
     std::string WriteLog(const std::string& name, int samples, double firstDay = 46000.0) {
         std::string path = dir.File(name);
@@ -164,7 +164,9 @@ TEST(LogPoints, ALogReadInStepsGivesThePointsOfOneParse) {
     // Some 12 MB, read in many steps; lines that give no sample, and lines
     // a lone CR ends.
     testing_support::ScopedLocale locale("ru_RU.UTF-8");
-    ASSERT_TRUE(locale.ok());
+    testing_support::RequireLocale(locale);
+    if (IsSkipped() || HasFatalFailure())
+        return;
     for (const bool loneCRs : {false, true}) {
         SCOPED_TRACE(loneCRs ? "with lone CRs" : "CR LF and LF");
         const std::string text = testing_support::MixedLog(300000, loneCRs);

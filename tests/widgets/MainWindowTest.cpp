@@ -107,7 +107,8 @@ TEST(MainWindow, RefreshListsChildAndClearsSelection) {
     QTest::mouseClick(form.UpdatePListButton, Qt::LeftButton);
     EXPECT_EQ(form.ProcessesBox->currentIndex(), -1);
     EXPECT_TRUE(form.ProcessesBox->currentText().isEmpty());
-    const QString entry = QString::number(child.pid()) + QStringLiteral(" | vexilo-memhog");
+    const QString entry = QString::number(child.pid()) + QStringLiteral(" | ") +
+                          QString::fromLatin1(testing_support::Child::kName);
     EXPECT_GE(form.ProcessesBox->findText(entry), 0) << entry.toStdString();
 }
 

@@ -6,6 +6,7 @@
 #include "ScopedLocale.h"
 #include "TempDir.h"
 #include "WidgetTestSupport.h"
+#include "Wine.h"
 
 #include <QFile>
 #include <QTimer>
@@ -32,7 +33,7 @@ std::vector<std::string> LogLines(const std::string& path) {
 
 class RunTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(locale_.ok()); }
+    void SetUp() override { testing_support::RequireLocale(locale_); }
 
     void Choose(long pid) {
         form.UpdatePListButton->click();
@@ -173,6 +174,9 @@ TEST_F(RunTest, WatchedProcessEndingEndsTheRun) {
 }
 
 TEST_F(RunTest, LogLostOrDiskFullEndsTheRunWithTheSystemText) {
+    if (testing_support::UnderWine())
+        GTEST_SKIP() << "Wine opens a file deleted while open by its name until it is closed; Windows "
+                        "does not, and a small file system is mounted on Linux only";
     testing_support::Child child;
     Choose(child.pid());
     form.Spin1->setValue(10);
