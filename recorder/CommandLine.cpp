@@ -57,4 +57,15 @@ CLI::Option* AddRateOption(CLI::App& app, const std::string& name, double& kibPe
     return app.add_option(name, kibPerHour, description)->transform(WithUnits(perHour, true, "RATE"));
 }
 
+CLI::Option* AddSizeOption(CLI::App& app, const std::string& name, double& kib,
+                           const std::string& description) {
+    return app.add_option(name, kib, description)
+        ->transform(WithUnits({{"KiB", 1}, {"MiB", 1024}, {"GiB", 1024 * 1024}}, true, "SIZE"));
+}
+
+CLI::Option* AddPercentOption(CLI::App& app, const std::string& name, double& percent,
+                              const std::string& description) {
+    return app.add_option(name, percent, description)->transform(WithUnits({{"%", 1}}, false, "PERCENT"));
+}
+
 } // namespace vexilo::recorder

@@ -13,5 +13,11 @@ CLI::Option* AddDurationOption(CLI::App& app, const std::string& name, double& s
 // "512 KiB/h", "1GiB/h"; the "/h" may be left out.
 CLI::Option* AddRateOption(CLI::App& app, const std::string& name, double& kibPerHour,
                            const std::string& description);
+// An option that takes a size, held in KiB: "500MiB", "2 GiB", "800KiB".
+CLI::Option* AddSizeOption(CLI::App& app, const std::string& name, double& kib,
+                           const std::string& description);
+// An option that takes a percentage: "10%" or "10".
+CLI::Option* AddPercentOption(CLI::App& app, const std::string& name, double& percent,
+                              const std::string& description);
 
 } // namespace vexilo::recorder

@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "AppError.h"
+#include "Compare.h"
 #include "LogFileReader.h"
 #include "Measure.h"
 #include "Record.h"
@@ -64,54 +65,9 @@ std::string MixedMeasures(const std::string& log, const std::vector<Part>& parts
     return text + "\nchoose one part with --skip and --until";
 }
 
-const char* StateName(TrendState state) {
-    switch (state) {
-    case TrendState::TooFewSamples:
-        return "too_few_samples";
-    case TrendState::TooShort:
-        return "too_short";
-    case TrendState::NoLineFits:
-        return "no_line_fits";
-    case TrendState::Fits:
-        break;
-    }
-    return "fits";
-}
-
-// One log as a JSON object, its members in the order the text gives them.
-std::string Json(const std::string& log, std::size_t read, std::uint64_t skipped, const LogMeasure& measure,
-                 const Summary& s, bool above) {
-    nlohmann::ordered_json json = {
-        {"log", log},
-        {"samples_read", read},
-        {"lines_skipped", skipped},
-        {"memory", MeasureWord(measure.memory)},
-        {"children", measure.children},
-        {"samples", s.samples},
-        {"span_seconds", s.SpanSeconds()},
-        {"memory_kib",
-         {{"first", s.firstCurr}, {"last", s.lastCurr}, {"min", s.minCurr}, {"max", s.maxCurr}}},
-        {"peak_kib", s.peak},
-        {"cpu_percent", {{"mean", s.loadSum / static_cast<double>(s.samples)}, {"max", s.maxLoad}}},
-    };
-    const TrendFitResult fit = TrendFit(s.trend);
-    nlohmann::ordered_json trend = {{"state", StateName(fit.state)}};
-    if (fit.fits())
-        trend["kib_per_hour"] = fit.line->slopePerHour;
-    if (fit.line) {
-        trend["r2"] = fit.line->r2;
-        trend["points"] = fit.line->points;
-        trend["span_seconds"] = fit.line->spanSeconds;
-    }
-    json["trend"] = trend;
-    json["above_limit"] = above;
-    // A log's name is bytes, not always UTF-8: what is not shows as U+FFFD.
-    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 // Which of two statuses a run of several logs ends with.
 int Worse(int a, int b) {
-    for (const int status : {kFailed, kGrowthAboveLimit, kTooLittleData})
+    for (const int status : {kFailed, kMeasuresDiffer, kGrowthAboveLimit, kTooLittleData})
         if (a == status || b == status)
             return status;
     return 0;
@@ -131,54 +87,115 @@ std::string Verdict(const TrendFitResult& fit, double limit, bool above) {
     return (above ? "above the limit of " : "within the limit of ") + limitText;
 }
 
+// Reads the part of a log chosen; says why not and gives none when it has no
+// samples there, cannot be read, or mixes two measures.
+std::optional<LogFigures> ReadPart(const std::string& log, const ReportOptions& options) {
+    ChosenPartSink sink(options);
+    std::uint64_t lines = 0;
+    try {
+        LogFileReader reader(log, sink);
+        while (reader.Step()) {
+        }
+        lines = reader.lines();
+    } catch (const AppError& error) {
+        std::cerr << "vexilo-record: " << error.what() << "\n";
+        return std::nullopt;
+    }
+    if (sink.summary.samples == 0) {
+        std::cerr << "vexilo-record: " << log << ": no samples"
+                  << (sink.read > 0 ? " in the part chosen" : "") << "\n";
+        return std::nullopt;
+    }
+    if (sink.parts.size() > 1) {
+        std::cerr << "vexilo-record: " << MixedMeasures(log, sink.parts) << "\n";
+        return std::nullopt;
+    }
+    const std::uint64_t skipped = lines - std::min<std::uint64_t>(lines, 2) - sink.read - sink.notes;
+    return LogFigures{log, sink.read, skipped, sink.parts.front().measure, sink.summary};
+}
+
+// The limits every log is held against, compared or not: the status, and
+// what it says in text and in JSON.
+int Judge(const LogFigures& figures, const ReportOptions& options, std::string& said,
+          nlohmann::ordered_json& json) {
+    int status = 0;
+    const Summary& s = figures.summary;
+    const TrendFitResult fit = TrendFit(s.trend);
+    bool aboveGrowth = false;
+    if (options.maxGrowthPerHour) {
+        aboveGrowth = fit.fits() && fit.line->slopePerHour > *options.maxGrowthPerHour;
+        status = aboveGrowth ? kGrowthAboveLimit : fit.tooLittleData() ? kTooLittleData : 0;
+        said += Verdict(fit, *options.maxGrowthPerHour, aboveGrowth) + "\n";
+    }
+    json["above_limit"] = aboveGrowth;
+    if (options.maxPeakKiB) {
+        const bool above = static_cast<double>(s.maxCurr) > *options.maxPeakKiB;
+        status = Worse(status, above ? kGrowthAboveLimit : 0);
+        said += (above ? "above the peak limit of " : "within the peak limit of ") +
+                FormatSize(*options.maxPeakKiB) + "\n";
+        json["above_peak_limit"] = above;
+    }
+    return status;
+}
+
+void PrintFigures(const LogFigures& f) {
+    std::cout << f.log << ": " << Plural(f.read, "sample") << " read, " << Plural(f.skipped, "line")
+              << " skipped\n"
+              << "measured: " << DescribeMeasure(f.measure) << "\n"
+              << FormatSummary(f.summary, f.measure.plain() ? PeakKind::Kernel : PeakKind::HighestSeen);
+}
+
+// One run beside the baseline; the status of --max-regress.
+int Compare(const LogFigures& baseline, const LogFigures& run, const ReportOptions& options,
+            std::string& said, nlohmann::ordered_json& json) {
+    std::optional<Regression> regression;
+    if (options.maxRegressPercent) {
+        regression = JudgeRegression(baseline.summary, run.summary, *options.maxRegressPercent);
+        said += FormatRegression(*regression, *options.maxRegressPercent);
+    }
+    json = ComparisonJson(baseline, run, regression);
+    if (!options.json)
+        std::cout << FormatComparison(baseline, run);
+    return regression && regression->above() ? kGrowthAboveLimit : 0;
+}
+
 } // namespace
 
 int Report(const ReportOptions& options) {
+    std::optional<LogFigures> baseline;
+    if (options.baseline) {
+        baseline = ReadPart(*options.baseline, options);
+        if (!baseline)
+            return kFailed;
+    }
     int status = 0;
     for (const std::string& log : options.logs) {
-        ChosenPartSink sink(options);
-        std::uint64_t lines = 0;
-        try {
-            LogFileReader reader(log, sink);
-            while (reader.Step()) {
-            }
-            lines = reader.lines();
-        } catch (const AppError& error) {
-            std::cerr << "vexilo-record: " << error.what() << "\n";
+        const std::optional<LogFigures> figures = ReadPart(log, options);
+        if (!figures) {
             status = Worse(status, kFailed);
             continue;
         }
-        const std::uint64_t skipped = lines - std::min<std::uint64_t>(lines, 2) - sink.read - sink.notes;
-        const Summary& s = sink.summary;
-        if (s.samples == 0) {
-            std::cerr << "vexilo-record: " << log << ": no samples"
-                      << (sink.read > 0 ? " in the part chosen" : "") << "\n";
-            status = Worse(status, kFailed);
+        if (baseline && baseline->measure != figures->measure) {
+            std::cerr << "vexilo-record: " << log << " counts " << DescribeMeasure(figures->measure) << ", "
+                      << baseline->log << " " << DescribeMeasure(baseline->measure) << ": not compared\n";
+            status = Worse(status, kMeasuresDiffer);
             continue;
         }
-        if (sink.parts.size() > 1) {
-            std::cerr << "vexilo-record: " << MixedMeasures(log, sink.parts) << "\n";
-            status = Worse(status, kFailed);
-            continue;
+        std::string said;
+        nlohmann::ordered_json json;
+        if (baseline) {
+            status = Worse(status, Compare(*baseline, *figures, options, said, json));
+        } else {
+            json = FiguresJson(*figures);
+            if (!options.json)
+                PrintFigures(*figures);
         }
-        const LogMeasure& measure = sink.parts.front().measure;
-        const TrendFitResult fit = TrendFit(s.trend);
-        const bool above =
-            options.maxGrowthPerHour && fit.fits() && fit.line->slopePerHour > *options.maxGrowthPerHour;
-        if (above)
-            status = Worse(status, kGrowthAboveLimit);
-        else if (options.maxGrowthPerHour && fit.tooLittleData())
-            status = Worse(status, kTooLittleData);
-        if (options.json) {
-            std::cout << Json(log, sink.read, skipped, measure, s, above) << "\n";
-            continue;
-        }
-        std::cout << log << ": " << Plural(sink.read, "sample") << " read, " << Plural(skipped, "line")
-                  << " skipped\n"
-                  << "measured: " << DescribeMeasure(measure) << "\n"
-                  << FormatSummary(s, measure.plain() ? PeakKind::Kernel : PeakKind::HighestSeen);
-        if (options.maxGrowthPerHour)
-            std::cout << Verdict(fit, *options.maxGrowthPerHour, above) << "\n";
+        status = Worse(status, Judge(*figures, options, said, json));
+        // A log's name is bytes, not always UTF-8: what is not shows as U+FFFD.
+        if (options.json)
+            std::cout << json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        else
+            std::cout << said;
     }
     return status;
 }

@@ -8,19 +8,25 @@ namespace vexilo::recorder {
 
 struct ReportOptions {
     std::vector<std::string> logs;
-    double skipSeconds = 0;                 // from each log's first sample
-    std::optional<double> untilSeconds;     // likewise
-    std::optional<double> maxGrowthPerHour; // KiB an hour
+    double skipSeconds = 0;                  // from each log's first sample
+    std::optional<double> untilSeconds;      // likewise
+    std::optional<double> maxGrowthPerHour;  // KiB an hour
+    std::optional<std::string> baseline;     // each log is compared with it
+    std::optional<double> maxRegressPercent; // of the baseline's highest memory
+    std::optional<double> maxPeakKiB;
     bool json = false;
 };
 
-constexpr int kGrowthAboveLimit = 3;
-constexpr int kTooLittleData = 4; // for --max-growth: too few samples, or too short a span
+constexpr int kMeasuresDiffer = 2;   // a log counts another thing than its baseline
+constexpr int kGrowthAboveLimit = 3; // or above --max-regress or --max-peak
+constexpr int kTooLittleData = 4;    // for --max-growth: too few samples, or too short a span
 
-// Prints each log's figures over the part chosen; the exit status: 0, or for
-// the worst log, in this order: 1 (a log that cannot be read or has no
-// samples there), 3 (memory grows faster than the limit on a line that
-// fits), 4 (too little data to hold against the limit).
+// Prints each log's figures over the part chosen, or beside the baseline's;
+// the exit status: 0, or for the worst log, in this order: 1 (a log that
+// cannot be read or has no samples there), 2 (a log counts another thing
+// than the baseline), 3 (above a limit: memory grows faster than
+// --max-growth on a line that fits, regressed beyond --max-regress, or a
+// peak above --max-peak), 4 (too little data to hold against --max-growth).
 int Report(const ReportOptions& options);
 
 } // namespace vexilo::recorder

@@ -34,8 +34,10 @@ const std::string kTrendRule =
 
 struct ReportCommand {
     ReportOptions options;
-    double skip = 0, until = 0, maxGrowth = 0;
-    CLI::Option *untilOption = nullptr, *maxGrowthOption = nullptr;
+    double skip = 0, until = 0, maxGrowth = 0, maxRegress = 0, maxPeak = 0;
+    std::string baseline;
+    CLI::Option *untilOption = nullptr, *maxGrowthOption = nullptr, *baselineOption = nullptr,
+                *maxRegressOption = nullptr, *maxPeakOption = nullptr;
 
     void Add(CLI::App& app) {
         CLI::App* report = app.add_subcommand(
@@ -56,14 +58,30 @@ struct ReportCommand {
             *report, "--max-growth", maxGrowth,
             "Exit with status 3 when a log's memory grows faster than RATE (5MiB/h, 512KiB/h) on a line "
             "that fits, and with status 4 when there is too little data for a trend");
+        baselineOption = report->add_option(
+            "--baseline", baseline,
+            "Compare each log with this one, over the same part of each: samples, span, highest "
+            "memory, memory at the end and trend, side by side with the differences. Logs that count "
+            "different things (see \"measured\") are not compared.");
+        maxRegressOption = vexilo::recorder::AddPercentOption(
+            *report, "--max-regress", maxRegress,
+            "With --baseline: exit with status 3 when a log's highest memory is more than PERCENT (10% or "
+            "10) above the baseline's, or when its trend fits and grows faster than the baseline's by "
+            "more than PERCENT of the baseline's highest memory an hour");
+        maxRegressOption->needs(baselineOption);
+        maxPeakOption = vexilo::recorder::AddSizeOption(
+            *report, "--max-peak", maxPeak,
+            "Exit with status 3 when a log's highest memory is above SIZE (500MiB, 2GiB, 800KiB)");
         report->add_flag("--json", options.json,
-                         "One JSON object a line, one per log, with the same figures");
+                         "One JSON object a line, one per log, with the same figures (with --baseline: "
+                         "the baseline's, the log's and the change)");
         report->footer(
             kTrendRule +
             "\n\nExit status: 0 done; 1 a log cannot be read or has no samples in the part chosen; "
-            "2 a bad option, duration or rate; 3 a log's memory grows faster than --max-growth; 4 "
-            "--max-growth was given and a log has too little data for a trend. With several logs "
-            "the first of 1, 3, 4 that any log gives.");
+            "2 a bad option, duration or rate, or a log that counts another thing than the baseline; 3 a "
+            "log's memory grows faster than --max-growth, regressed beyond --max-regress, or peaks "
+            "above --max-peak; 4 --max-growth was given and a log has too little data for a trend. "
+            "With several logs the first of 1, 2, 3, 4 that any log gives.");
     }
     int Run() {
         options.skipSeconds = skip;
@@ -71,6 +89,12 @@ struct ReportCommand {
             options.untilSeconds = until;
         if (maxGrowthOption->count() > 0)
             options.maxGrowthPerHour = maxGrowth;
+        if (baselineOption->count() > 0)
+            options.baseline = baseline;
+        if (maxRegressOption->count() > 0)
+            options.maxRegressPercent = maxRegress;
+        if (maxPeakOption->count() > 0)
+            options.maxPeakKiB = maxPeak;
         return vexilo::recorder::Report(options);
     }
 };

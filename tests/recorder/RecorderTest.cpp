@@ -399,4 +399,74 @@ TEST_F(RecorderTest, ReportCountsWhatItSkipsAndSpeaksJson) {
     EXPECT_NE(bad.err.find("--skip: not a number of zero or more: soon"), std::string::npos) << bad.err;
 }
 
+double Grows(int minute) { // 6000 KiB an hour, up to 52000 KiB
+    return 46000 + 6000.0 * minute / 60;
+}
+
+// Runs compared with a baseline that holds 50000 KiB for an hour.
+TEST_F(RecorderTest, ReportComparesRunsWithABaselineAndGatesOnRegression) {
+    const std::string baseline = WriteLog(dir, "baseline.log", Flat);
+    struct Case {
+        const char* label;
+        double (*value)(int);
+        int status; // with --max-regress 10%
+        std::vector<const char*> says;
+    };
+    const Case cases[] = {
+        {"8% higher", [](int) { return 54000.0; }, 0, {"+3.9 MiB (+8.0%)", "within 10% of the baseline"}},
+        {"20% higher", [](int) { return 60000.0; }, 3, {"regressed: the peak is 20.0% above"}},
+        // Its peak only 4% higher, but it grows 6000 KiB an hour where 10% of the peak is 5000.
+        {"grows", Grows, 3, {"(+4.0%)", "regressed: memory grows +5.9 MiB/h faster", "(+4.9 MiB/h)"}},
+        // Its peak as high, but no line fits: no trend to hold against the limit.
+        {"no line fits",
+         [](int minute) { return 50000.0 + (minute % 2 == 0 ? 2000 : -2000); },
+         0,
+         {"(R² 0.00)", "within 10% of the baseline"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string run = WriteLog(dir, "run.log", c.value);
+        const Result result = Run({"report", "--baseline", baseline, "--max-regress", "10%", run});
+        EXPECT_EQ(result.status, c.status) << result.out << result.err;
+        for (const char* text : c.says)
+            EXPECT_NE(result.out.find(text), std::string::npos) << text << " in:\n" << result.out;
+        EXPECT_NE(result.out.find("kernel's peak"), std::string::npos) << "both logs are the window's";
+    }
+    // The same in JSON, the limit as a plain number.
+    const std::string grows = WriteLog(dir, "grows.log", Grows);
+    const Result json = Run({"report", "--json", "--baseline", baseline, "--max-regress", "10", grows});
+    EXPECT_EQ(json.status, 3);
+    const auto parsed = nlohmann::json::parse(json.out);
+    EXPECT_EQ(parsed["baseline"]["memory_kib"]["max"], 50000);
+    EXPECT_EQ(parsed["run"]["memory_kib"]["max"], 52000);
+    EXPECT_NEAR(parsed["change"]["max_kib"]["percent"].get<double>(), 4.0, 1e-9);
+    EXPECT_NEAR(parsed["change"]["kib_per_hour"].get<double>(), 6000, 1e-6);
+    EXPECT_EQ(parsed["regressed"]["peak"], false);
+    EXPECT_EQ(parsed["regressed"]["trend"], true);
+}
+
+TEST_F(RecorderTest, ReportHoldsPeaksAgainstALimitAndComparesOnlyLikeWithLike) {
+    const std::string low = WriteLog(dir, "low.log", Flat);                          // 48.8 MiB
+    const std::string high = WriteLog(dir, "high.log", [](int) { return 60000.0; }); // 58.6 MiB
+    EXPECT_EQ(Run({"report", "--max-peak", "50MiB", low}).status, 0);
+    const Result above = Run({"report", "--max-peak", "50MiB", low, high});
+    EXPECT_EQ(above.status, 3);
+    EXPECT_NE(above.out.find("above the peak limit of 50.0 MiB"), std::string::npos) << above.out;
+
+    // A recorder's log of proportional shares is not compared with the window's rss.
+    const std::string pss =
+        dir.Write("pss.log", "time\r\n---\r\n# vexilo-record --memory pss: process 7 (x)\r\n" +
+                                 ReadAll(low).substr(ReadAll(low).find("---\r\n") + 5));
+    const Result differ = Run({"report", "--baseline", low, pss, high});
+    EXPECT_EQ(differ.status, 2);
+    EXPECT_NE(differ.err.find("pss.log counts"), std::string::npos) << differ.err;
+    EXPECT_NE(differ.err.find("not compared"), std::string::npos) << differ.err;
+    EXPECT_NE(differ.out.find("high.log"), std::string::npos) << "the other log is still compared";
+
+    EXPECT_EQ(Run({"report", "--baseline", dir.File("missing.log"), low}).status, 1);
+    const Result alone = Run({"report", "--max-regress", "10%", low});
+    EXPECT_EQ(alone.status, 2) << "--max-regress needs a baseline";
+    EXPECT_EQ(Run({"report", "--max-peak", "50", low}).status, 2) << "a size needs its unit";
+}
+
 } // namespace

@@ -1,0 +1,186 @@
+#include "Compare.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace vexilo::recorder {
+namespace {
+
+// The slope a run is held against: the line through the baseline as
+// measured, fitting or not (a flat baseline's is near 0 whatever its R²).
+double MeasuredSlope(const Summary& summary) {
+    const std::optional<Trend::Line> line = summary.trend.Fit();
+    return line ? line->slopePerHour : 0;
+}
+
+std::string Percent(double value, double of) {
+    if (of == 0)
+        return {};
+    char text[32];
+    std::snprintf(text, sizeof text, " (%+.1f%%)", 100 * value / of);
+    return text;
+}
+
+std::string SignedSize(double kib) {
+    return (kib >= 0 ? "+" : "") + FormatSize(kib);
+}
+
+std::string SignedDuration(double seconds) {
+    return (seconds < 0 ? "-" : "+") + FormatDuration(std::fabs(seconds));
+}
+
+std::string TrendText(const Summary& summary) {
+    const std::optional<Trend::Line> line = summary.trend.Fit();
+    if (!line)
+        return "none";
+    char r2[16];
+    std::snprintf(r2, sizeof r2, "%.2f", line->r2);
+    return FormatRate(line->slopePerHour) + " (R² " + r2 + ")";
+}
+
+// Text padded to a width in characters, not bytes: "R²" is three bytes.
+std::string Pad(std::string text, std::size_t width) {
+    std::size_t shown = 0;
+    for (const char c : text)
+        shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80; // not a UTF-8 continuation byte
+    return text.append(shown < width ? width - shown : 1, ' ');
+}
+
+std::string Row(const std::string& name, const std::string& baseline, const std::string& run,
+                const std::string& change) {
+    std::string text = Pad(name, 16) + Pad(baseline, 23) + Pad(run, 23) + change;
+    while (text.ends_with(' '))
+        text.pop_back();
+    return text + "\n";
+}
+
+std::string SizeRow(const char* name, std::int64_t baseline, std::int64_t run) {
+    const auto difference = static_cast<double>(run - baseline);
+    return Row(name, FormatSize(static_cast<double>(baseline)), FormatSize(static_cast<double>(run)),
+               SignedSize(difference) + Percent(difference, static_cast<double>(baseline)));
+}
+
+nlohmann::ordered_json Difference(double baseline, double run) {
+    nlohmann::ordered_json json = {{"absolute", run - baseline}};
+    if (baseline != 0)
+        json["percent"] = 100 * (run - baseline) / baseline;
+    return json;
+}
+
+const char* TrendStateName(TrendState state) {
+    switch (state) {
+    case TrendState::TooFewSamples:
+        return "too_few_samples";
+    case TrendState::TooShort:
+        return "too_short";
+    case TrendState::NoLineFits:
+        return "no_line_fits";
+    case TrendState::Fits:
+        break;
+    }
+    return "fits";
+}
+
+} // namespace
+
+Regression JudgeRegression(const Summary& baseline, const Summary& run, double percent) {
+    Regression r;
+    const auto highest = static_cast<double>(baseline.maxCurr);
+    const auto excess = static_cast<double>(run.maxCurr - baseline.maxCurr);
+    r.peakPercent = highest > 0 ? 100 * excess / highest : (excess > 0 ? INFINITY : 0);
+    r.peakAbove = r.peakPercent > percent;
+    const TrendFitResult fit = TrendFit(run.trend);
+    r.slopeLimitPerHour = percent / 100 * highest;
+    if (fit.line)
+        r.slopeExcessPerHour = fit.line->slopePerHour - MeasuredSlope(baseline);
+    r.slopeAbove = fit.fits() && r.slopeExcessPerHour > r.slopeLimitPerHour;
+    return r;
+}
+
+std::string FormatComparison(const LogFigures& baseline, const LogFigures& run) {
+    const Summary &a = baseline.summary, &b = run.summary;
+    std::string text = Row("", "baseline", "run", "change");
+    text += Row("log", baseline.log, run.log, "");
+    text += Row("samples", std::to_string(a.samples), std::to_string(b.samples),
+                (b.samples >= a.samples ? "+" : "-") +
+                    std::to_string(b.samples >= a.samples ? b.samples - a.samples : a.samples - b.samples));
+    text += Row("span", FormatDuration(a.SpanSeconds()), FormatDuration(b.SpanSeconds()),
+                SignedDuration(b.SpanSeconds() - a.SpanSeconds()));
+    text += SizeRow("peak", a.maxCurr, b.maxCurr);
+    if (baseline.measure.plain() && run.measure.plain())
+        text += SizeRow("kernel's peak", a.peak, b.peak);
+    text += SizeRow("at the end", a.lastCurr, b.lastCurr);
+    const std::optional<Trend::Line> lineA = a.trend.Fit(), lineB = b.trend.Fit();
+    text += Row("trend", TrendText(a), TrendText(b),
+                lineA && lineB ? FormatRate(lineB->slopePerHour - lineA->slopePerHour) : "");
+    return text;
+}
+
+std::string FormatRegression(const Regression& r, double percent) {
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g%%", percent);
+    std::string text;
+    if (r.peakAbove) {
+        char above[32];
+        std::snprintf(above, sizeof above, "%.1f%%", r.peakPercent);
+        text += std::string("regressed: the peak is ") + above + " above the baseline's, more than " + limit +
+                "\n";
+    }
+    if (r.slopeAbove)
+        text += "regressed: memory grows " + FormatRate(r.slopeExcessPerHour) +
+                " faster than the baseline's, more than " + limit + " of its peak an hour (" +
+                FormatRate(r.slopeLimitPerHour) + ")\n";
+    if (!r.above())
+        text += std::string("within ") + limit + " of the baseline\n";
+    return text;
+}
+
+nlohmann::ordered_json FiguresJson(const LogFigures& f) {
+    const Summary& s = f.summary;
+    nlohmann::ordered_json json = {
+        {"log", f.log},
+        {"samples_read", f.read},
+        {"lines_skipped", f.skipped},
+        {"memory", MeasureWord(f.measure.memory)},
+        {"children", f.measure.children},
+        {"samples", s.samples},
+        {"span_seconds", s.SpanSeconds()},
+        {"memory_kib",
+         {{"first", s.firstCurr}, {"last", s.lastCurr}, {"min", s.minCurr}, {"max", s.maxCurr}}},
+        {"peak_kib", s.peak},
+        {"cpu_percent", {{"mean", s.loadSum / static_cast<double>(s.samples)}, {"max", s.maxLoad}}},
+    };
+    const TrendFitResult fit = TrendFit(s.trend);
+    nlohmann::ordered_json trend = {{"state", TrendStateName(fit.state)}};
+    if (fit.fits())
+        trend["kib_per_hour"] = fit.line->slopePerHour;
+    if (fit.line) {
+        trend["r2"] = fit.line->r2;
+        trend["points"] = fit.line->points;
+        trend["span_seconds"] = fit.line->spanSeconds;
+    }
+    json["trend"] = trend;
+    return json;
+}
+
+nlohmann::ordered_json ComparisonJson(const LogFigures& baseline, const LogFigures& run,
+                                      const std::optional<Regression>& regression) {
+    const Summary &a = baseline.summary, &b = run.summary;
+    nlohmann::ordered_json change = {
+        {"samples", static_cast<double>(b.samples) - static_cast<double>(a.samples)},
+        {"span_seconds", b.SpanSeconds() - a.SpanSeconds()},
+        {"max_kib", Difference(static_cast<double>(a.maxCurr), static_cast<double>(b.maxCurr))},
+        {"last_kib", Difference(static_cast<double>(a.lastCurr), static_cast<double>(b.lastCurr))},
+    };
+    if (baseline.measure.plain() && run.measure.plain())
+        change["peak_kib"] = Difference(static_cast<double>(a.peak), static_cast<double>(b.peak));
+    if (const auto lineA = a.trend.Fit(), lineB = b.trend.Fit(); lineA && lineB)
+        change["kib_per_hour"] = lineB->slopePerHour - lineA->slopePerHour;
+    nlohmann::ordered_json json = {
+        {"baseline", FiguresJson(baseline)}, {"run", FiguresJson(run)}, {"change", change}};
+    if (regression)
+        json["regressed"] = {{"peak", regression->peakAbove}, {"trend", regression->slopeAbove}};
+    return json;
+}
+
+} // namespace vexilo::recorder
