@@ -4,7 +4,8 @@ file: `wc -l` (the floor: reading the file at all) and pandas.read_csv with
 its dates parsed (python3-pandas from Debian). Prints seconds (best of
 three), the ratios, and the memory the load adds per line; also the same read
 and parse with no chart points kept, so the points' own cost shows, and the
-time of `vexilo-record report` on the same log.
+time of `vexilo-record report` on the same log, and of `vexilo-record plot`
+beside it (goal: within 1.5x of report, an SVG of a few hundred KiB at most).
 
 usage: bench/load_compare.py BUILD_DIR [LINES ...]   (default 1000000 3000000)
 """
@@ -81,6 +82,10 @@ def main():
             if os.path.exists(recorder):
                 report_seconds, _ = best_of(3, [recorder, "report", path])
                 print(f"  vexilo-record report (the memory trend of the whole log): {report_seconds:.3f} s")
+                svg = os.path.join(tmp, "plot.svg")
+                plot_seconds, _ = best_of(3, [recorder, "plot", path, "-o", svg])
+                print(f"  vexilo-record plot: {plot_seconds:.3f} s, {plot_seconds / report_seconds:.2f}x report"
+                      f" (goal: 1.5x at most), SVG {os.path.getsize(svg) / 1024:.0f} KiB")
             print(f"  vs wc -l: {ours / wc:.1f}x the floor; vs pandas: {pandas / ours:.1f}x faster;"
                   f" memory added at peak {report['peak_added_bytes_per_line']} bytes/line,"
                   f" held after {report['held_bytes_per_line']} bytes/line")

@@ -1,6 +1,6 @@
 #include "Report.h"
 
-#include "AppError.h"
+#include "ChosenPart.h"
 #include "Compare.h"
 #include "LogFileReader.h"
 #include "Measure.h"
@@ -14,55 +14,8 @@
 namespace vexilo::recorder {
 namespace {
 
-// A stretch of a log's samples that count the same thing.
-struct Part {
-    LogMeasure measure;
-    double fromSeconds = 0; // its first sample chosen, from the log's first sample
-};
-
-// The samples of the part of a log chosen, summed up as they are read, and
-// what they measure: the window's measure until a recorder's line names
-// another.
-class ChosenPartSink final : public SampleSink {
-public:
-    explicit ChosenPartSink(const ReportOptions& options) : options_(options) {}
-    void Reserve(std::size_t) override {}
-    void Append(std::span<const Sample> samples) override {
-        for (const Sample& sample : samples) {
-            if (read++ == 0)
-                first_ = sample.time;
-            const double since = (sample.time - first_) * 86400;
-            if (since < options_.skipSeconds || (options_.untilSeconds && since > *options_.untilSeconds))
-                continue;
-            if (parts.empty() || parts.back().measure != measure_)
-                parts.push_back({measure_, since});
-            summary.Add(sample, sample.time * 86400);
-        }
-    }
-    void Note(std::string_view line) override {
-        ++notes;
-        if (const auto measure = ParseMeasureLine(line))
-            measure_ = *measure;
-    }
-
-    std::size_t read = 0, notes = 0;
-    Summary summary;
-    std::vector<Part> parts; // of the samples chosen
-
-private:
-    const ReportOptions& options_;
-    DateTime first_ = 0;
-    LogMeasure measure_;
-};
-
-// Samples of two measures make no one trend: which part counts what, so a
-// part can be chosen.
-std::string MixedMeasures(const std::string& log, const std::vector<Part>& parts) {
-    std::string text = log + ": its samples count different things, and one trend across them would mean "
-                             "nothing:";
-    for (const Part& part : parts)
-        text += "\n  from " + FormatDuration(part.fromSeconds) + ": " + DescribeMeasure(part.measure);
-    return text + "\nchoose one part with --skip and --until";
+PartChoice Choice(const ReportOptions& options) {
+    return {options.skipSeconds, options.untilSeconds};
 }
 
 // Which of two statuses a run of several logs ends with.
@@ -85,33 +38,6 @@ std::string Verdict(const TrendFitResult& fit, double limit, bool above) {
     if (!fit.fits())
         return "no straight line fits: not held against the limit of " + limitText;
     return (above ? "above the limit of " : "within the limit of ") + limitText;
-}
-
-// Reads the part of a log chosen; says why not and gives none when it has no
-// samples there, cannot be read, or mixes two measures.
-std::optional<LogFigures> ReadPart(const std::string& log, const ReportOptions& options) {
-    ChosenPartSink sink(options);
-    std::uint64_t lines = 0;
-    try {
-        LogFileReader reader(log, sink);
-        while (reader.Step()) {
-        }
-        lines = reader.lines();
-    } catch (const AppError& error) {
-        std::cerr << "vexilo-record: " << error.what() << "\n";
-        return std::nullopt;
-    }
-    if (sink.summary.samples == 0) {
-        std::cerr << "vexilo-record: " << log << ": no samples"
-                  << (sink.read > 0 ? " in the part chosen" : "") << "\n";
-        return std::nullopt;
-    }
-    if (sink.parts.size() > 1) {
-        std::cerr << "vexilo-record: " << MixedMeasures(log, sink.parts) << "\n";
-        return std::nullopt;
-    }
-    const std::uint64_t skipped = lines - std::min<std::uint64_t>(lines, 2) - sink.read - sink.notes;
-    return LogFigures{log, sink.read, skipped, sink.parts.front().measure, sink.summary};
 }
 
 // The limits every log is held against, compared or not: the status, and
@@ -164,13 +90,13 @@ int Compare(const LogFigures& baseline, const LogFigures& run, const ReportOptio
 int Report(const ReportOptions& options) {
     std::optional<LogFigures> baseline;
     if (options.baseline) {
-        baseline = ReadPart(*options.baseline, options);
+        baseline = ReadPart(*options.baseline, Choice(options));
         if (!baseline)
             return kFailed;
     }
     int status = 0;
     for (const std::string& log : options.logs) {
-        const std::optional<LogFigures> figures = ReadPart(log, options);
+        const std::optional<LogFigures> figures = ReadPart(log, Choice(options));
         if (!figures) {
             status = Worse(status, kFailed);
             continue;

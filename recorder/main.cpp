@@ -1,6 +1,7 @@
 // vexilo-record: records a process's memory and the machine's CPU load into
 // the same log the Vexilo window writes and reads, without a window.
 #include "CommandLine.h"
+#include "Plot.h"
 #include "Record.h"
 #include "Report.h"
 #include "Trend.h"
@@ -99,6 +100,52 @@ struct ReportCommand {
     }
 };
 
+struct PlotCommand {
+    vexilo::recorder::PlotOptions options;
+    double until = 0;
+    CLI::Option* untilOption = nullptr;
+
+    void Add(CLI::App& app) {
+        CLI::App* plot = app.add_subcommand(
+            "plot",
+            "Draws current memory against time for each log into one SVG picture, which any browser or "
+            "CI artefact viewer shows: the kernel's peak as a thin line where the log has it, the trend "
+            "of the part chosen as a dashed line with its rate and R² where one fits (the rule report "
+            "uses), a skipped warm-up shaded, and gaps in a log (a run continued days later) as gaps. "
+            "Several logs are drawn over each other, each in its own colour. A log of millions of lines "
+            "is reduced to what the width shows, keeping each pixel column's lowest and highest value, "
+            "so no spike disappears. SVG only: for a PNG, rsvg-convert (Debian's librsvg2-bin) turns it "
+            "into one.");
+        plot->prefix_command(false);
+        plot->add_option("logs", options.logs, "The logs")->required();
+        plot->add_option("-o,--output", options.output, "The SVG file to write")->required();
+        vexilo::recorder::AddDurationOption(*plot, "--skip", options.skipSeconds,
+                                            "Leave the samples before this time from the log's first sample "
+                                            "out of the trend (90s, 10m, 2h), and shade them: the warm-up");
+        untilOption = vexilo::recorder::AddDurationOption(
+            *plot, "--until", until,
+            "Leave the samples after this time from the log's first sample out of the trend");
+        plot->add_flag("--clock", options.clock,
+                       "Times as the logs' clock reads them; by default, time since each log's first sample, "
+                       "so runs of different days lie over each other");
+        plot->add_option("--title", options.title, "A title (default: the log's name, for one log)");
+        plot->add_option("--width", options.width, "Width in pixels")
+            ->check(CLI::Range(200, 20000))
+            ->capture_default_str();
+        plot->add_option("--height", options.height, "Height in pixels")
+            ->check(CLI::Range(150, 20000))
+            ->capture_default_str();
+        plot->footer(
+            "Exit status: 0 done; 1 a log cannot be read or has no samples, or the picture cannot be "
+            "written (a file already there is left as it was); 2 a bad option or duration.");
+    }
+    int Run() {
+        if (untilOption->count() > 0)
+            options.untilSeconds = until;
+        return vexilo::recorder::Plot(options);
+    }
+};
+
 int Main(int argc, char** argv) {
     RecordOptions options;
     CLI::App app{"Records the memory of a process, or of it and all its descendants, and the machine's CPU "
@@ -108,11 +155,14 @@ int Main(int argc, char** argv) {
                  "  vexilo-record [OPTIONS] -p PID\n"
                  "  vexilo-record [OPTIONS] -n NAME\n"
                  "  vexilo-record [OPTIONS] [--] COMMAND [ARG...]\n"
-                 "  vexilo-record report [OPTIONS] LOG...",
+                 "  vexilo-record report [OPTIONS] LOG...\n"
+                 "  vexilo-record plot [OPTIONS] LOG... -o FILE.svg",
                  "vexilo-record"};
     app.set_version_flag("--version", VEXILO_VERSION);
     ReportCommand report;
     report.Add(app);
+    PlotCommand plot;
+    plot.Add(app);
     std::uint32_t pid = 0;
     std::string name;
     auto* pidOption =
@@ -184,6 +234,8 @@ int Main(int argc, char** argv) {
         app.parse(argc, argv);
         if (app.got_subcommand("report"))
             return report.Run();
+        if (app.got_subcommand("plot"))
+            return plot.Run();
         options.command = app.remaining();
         if (!options.command.empty() && options.command.front() == "--")
             options.command.erase(options.command.begin());
@@ -193,7 +245,9 @@ int Main(int argc, char** argv) {
         if (targets != 1)
             throw CLI::ValidationError("Name exactly one of -p PID, -n NAME or COMMAND");
     } catch (const CLI::ParseError& error) {
-        const CLI::App* failed = app.got_subcommand("report") ? app.get_subcommand("report") : &app;
+        const CLI::App* failed = app.got_subcommand("report") ? app.get_subcommand("report")
+                                 : app.got_subcommand("plot") ? app.get_subcommand("plot")
+                                                              : &app;
         return ParseFailed(*failed, error);
     }
     if (pidOption->count() > 0)

@@ -1,0 +1,348 @@
+#include "Plot.h"
+
+#include "ChartColours.h"
+#include "ChosenPart.h"
+#include "Gaps.h"
+#include "PlotAxes.h"
+#include "PlotColumns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace vexilo::recorder {
+namespace {
+
+// Room around the plot area for the labels, in pixels.
+constexpr double kLeft = 64, kRight = 40, kTop = 34, kBottom = 44;
+
+// Every sample of a log, into columns as wide as the picture allows.
+class ColumnSink final : public SampleSink {
+public:
+    explicit ColumnSink(std::size_t count) : columns(count) {}
+    void Reserve(std::size_t) override {}
+    void Append(std::span<const Sample> samples) override {
+        for (const Sample& sample : samples) {
+            if (read++ == 0)
+                firstDays = sample.time;
+            const double since = (sample.time - firstDays) * 86400;
+            lastSeconds = std::max(lastSeconds, since);
+            columns.Add(since, static_cast<double>(sample.curr), static_cast<double>(sample.peak),
+                        gaps.Next(since));
+        }
+    }
+
+    PlotColumns columns;
+    std::size_t read = 0;
+    double firstDays = 0, lastSeconds = 0;
+
+private:
+    GapFinder gaps;
+};
+
+struct Drawn {
+    LogFigures figures;
+    ColumnSink sink;
+};
+
+std::string Hex(Rgb c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.red, c.green, c.blue);
+    return text;
+}
+
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+// Text at a point; a line feed in it starts a second line below.
+std::string Text(double x, double y, const std::string& text, const char* anchor,
+                 const std::string& extra = {}) {
+    std::string out =
+        "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" text-anchor=\"" + anchor + "\"" + extra + ">";
+    const std::size_t feed = text.find('\n');
+    if (feed == std::string::npos)
+        return out + Escaped(text) + "</text>\n";
+    return out + "<tspan x=\"" + Number(x) + "\">" + Escaped(text.substr(0, feed)) + "</tspan><tspan x=\"" +
+           Number(x) + "\" dy=\"13\">" + Escaped(text.substr(feed + 1)) + "</tspan></text>\n";
+}
+
+class Canvas {
+public:
+    Canvas(const PlotOptions& o, double xLow, double xHigh, const SizeAxis& y)
+        : o_(o), xLow_(xLow), xHigh_(xHigh > xLow ? xHigh : xLow + 1), y_(y) {}
+    double X(double value) const {
+        return kLeft + (value - xLow_) / (xHigh_ - xLow_) * (o_.width - kLeft - kRight);
+    }
+    double Y(double kib) const {
+        return o_.height - kBottom - (kib - y_.low) / (y_.high - y_.low) * (o_.height - kTop - kBottom);
+    }
+    double right() const { return o_.width - kRight; }
+    double bottom() const { return o_.height - kBottom; }
+
+private:
+    const PlotOptions& o_;
+    double xLow_, xHigh_;
+    const SizeAxis& y_;
+};
+
+// One value of a column's pair: the lowest and highest in the order they
+// came, or the peak's.
+using ValuesOf = std::vector<double> (*)(const PlotColumns::Column&);
+
+std::vector<double> CurrValues(const PlotColumns::Column& c) {
+    if (c.minCurr == c.maxCurr)
+        return {c.minCurr};
+    return c.minFirst ? std::vector{c.minCurr, c.maxCurr} : std::vector{c.maxCurr, c.minCurr};
+}
+
+std::vector<double> PeakValues(const PlotColumns::Column& c) {
+    return c.minPeak == c.maxPeak ? std::vector{c.minPeak} : std::vector{c.minPeak, c.maxPeak};
+}
+
+// A log's line, broken at its gaps; a stretch of one point is a dot.
+std::string Series(const Canvas& canvas, const ColumnSink& sink, double xOffset, ValuesOf values,
+                   const std::string& colour, double thickness) {
+    std::string path, dots;
+    std::size_t inStretch = 0;
+    double lastX = 0, lastY = 0;
+    const auto& columns = sink.columns.columns();
+    auto endStretch = [&] {
+        if (inStretch == 1)
+            dots += "<circle cx=\"" + Number(lastX) + "\" cy=\"" + Number(lastY) + "\" r=\"" +
+                    Number(thickness + 1) + "\" fill=\"" + colour + "\"/>\n";
+        inStretch = 0;
+    };
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const PlotColumns::Column& column = columns[i];
+        if (column.samples == 0)
+            continue;
+        if (column.breakBefore)
+            endStretch();
+        const double x = canvas.X(xOffset + (static_cast<double>(i) + 0.5) * sink.columns.width());
+        for (const double value : values(column)) {
+            lastX = x;
+            lastY = canvas.Y(value);
+            path += (inStretch++ == 0 ? "M" : "L") + Number(lastX) + " " + Number(lastY);
+        }
+    }
+    endStretch();
+    return "<path d=\"" + path + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" +
+           Number(thickness) + "\" stroke-linejoin=\"round\"/>\n" + dots;
+}
+
+std::string TrendLabel(const TrendFitResult& fit) {
+    char r2[16];
+    std::snprintf(r2, sizeof r2, "%.2f", fit.line->r2);
+    return FormatRate(fit.line->slopePerHour) + " (R² " + r2 + ")";
+}
+
+std::string LogName(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+struct LegendEntry {
+    std::string colour, text;
+    const char* dash;
+};
+
+// Where each log starts on the time axis, and how its seconds map onto it.
+struct TimeAxis {
+    bool clock;
+    double start(const Drawn& d) const { return clock ? d.sink.firstDays : 0; }
+    double perSecond() const { return clock ? 1.0 / 86400 : 1; }
+};
+
+// The axes' ranges over all the logs: time, and memory (with the peak where
+// it is drawn).
+void Ranges(const std::vector<Drawn>& logs, const TimeAxis& time, double& xLow, double& xHigh, double& low,
+            double& high) {
+    xLow = low = INFINITY;
+    xHigh = high = -INFINITY;
+    for (const Drawn& d : logs) {
+        for (const PlotColumns::Column& c : d.sink.columns.columns()) {
+            if (c.samples == 0)
+                continue;
+            low = std::min(low, c.minCurr);
+            high = std::max({high, c.maxCurr, d.figures.measure.plain() ? c.maxPeak : c.maxCurr});
+        }
+        xLow = std::min(xLow, time.start(d));
+        xHigh = std::max(xHigh, time.start(d) + d.sink.lastSeconds * time.perSecond());
+    }
+}
+
+std::string Line(double x1, double y1, double x2, double y2, const std::string& colour,
+                 const std::string& extra) {
+    return "<line x1=\"" + Number(x1) + "\" y1=\"" + Number(y1) + "\" x2=\"" + Number(x2) + "\" y2=\"" +
+           Number(y2) + "\" stroke=\"" + colour + "\"" + extra + "/>\n";
+}
+
+std::string Rect(double x, double y, double width, double height, const std::string& fill) {
+    return "<rect x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" + Number(width) + "\" height=\"" +
+           Number(height) + "\" " + fill + "/>\n";
+}
+
+// The picture's ground: the plot area's fade, the title, the grid with its
+// labels, and the axes.
+std::string Frame(const PlotOptions& o, const Canvas& canvas, const SizeAxis& y, double xLow, double xHigh,
+                  const std::string& title) {
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(o.width) +
+                      "\" height=\"" + std::to_string(o.height) +
+                      "\" font-family=\"Verdana, DejaVu Sans, sans-serif\" font-size=\"11\">\n"
+                      "<defs><linearGradient id=\"back\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop "
+                      "offset=\"0\" stop-color=\"" +
+                      Hex(kPlotTop) +
+                      "\"/><stop offset=\"1\" stop-color=\"#ffffff\"/></linearGradient></defs>\n"
+                      "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    svg += Rect(kLeft, kTop, canvas.right() - kLeft, canvas.bottom() - kTop, "fill=\"url(#back)\"");
+    if (!title.empty())
+        svg += Text(o.width / 2.0, 20, title, "middle", " font-size=\"13\"");
+    const std::string grid = Hex(kGridColour), dotted = " stroke-dasharray=\"1 2\"";
+    for (const Tick& tick : y.ticks) {
+        svg += Line(kLeft, canvas.Y(tick.value), canvas.right(), canvas.Y(tick.value), grid, dotted);
+        svg += Text(kLeft - 6, canvas.Y(tick.value) + 4, tick.label, "end");
+    }
+    svg += Text(kLeft - 6, kTop - 8, y.unit, "end");
+    const double slack = (xHigh - xLow) * 1e-9;
+    for (const Tick& tick : o.clock ? ClockTicks(xLow, xHigh) : ElapsedTicks(xLow, xHigh)) {
+        if (tick.value < xLow - slack || tick.value > xHigh + slack)
+            continue;
+        svg += Line(canvas.X(tick.value), kTop, canvas.X(tick.value), canvas.bottom(), grid, dotted);
+        svg += Text(canvas.X(tick.value), canvas.bottom() + 16, tick.label, "middle");
+    }
+    return svg + "<path d=\"M" + Number(kLeft) + " " + Number(kTop) + "V" + Number(canvas.bottom()) + "H" +
+           Number(canvas.right()) + "\" fill=\"none\" stroke=\"" + Hex(kAxisColour) + "\"/>\n";
+}
+
+// One log: its warm-up shaded, its peak, its line and its trend; what its
+// legend says.
+std::string DrawLog(const PlotOptions& o, const Canvas& own, const Drawn& d, const std::string& colour,
+                    bool alone, bool shade, std::vector<LegendEntry>& legend) {
+    std::string svg;
+    if (shade && o.skipSeconds > 0)
+        svg += Rect(own.X(0), kTop, own.X(std::min(o.skipSeconds, d.sink.lastSeconds)) - own.X(0),
+                    own.bottom() - kTop, "fill=\"#808080\" fill-opacity=\"0.15\"");
+    const bool peak = d.figures.measure.plain();
+    if (peak)
+        svg += Series(own, d.sink, 0, PeakValues, alone ? Hex(kPeakColour) : colour, 1.0);
+    svg += Series(own, d.sink, 0, CurrValues, colour, 1.2);
+    legend.push_back({colour, alone ? "current memory" : LogName(d.figures.log), ""});
+    if (peak && alone)
+        legend.push_back({Hex(kPeakColour), "kernel's peak", ""});
+    const char* dashed = " stroke-dasharray=\"5 3\"";
+    const Summary& s = d.figures.summary;
+    const TrendFitResult fit = TrendFit(s.trend);
+    if (!fit.fits()) {
+        legend.push_back({colour, "trend: " + FormatTrend(s.trend), dashed});
+        return svg;
+    }
+    const double from = s.firstSeconds - d.sink.firstDays * 86400,
+                 to = s.lastSeconds - d.sink.firstDays * 86400;
+    const double atTo = fit.line->intercept + fit.line->slopePerHour * (to - from) / 3600;
+    svg += Line(own.X(from), own.Y(fit.line->intercept), own.X(to), own.Y(atTo), colour,
+                std::string(" stroke-width=\"1.2\"") + dashed);
+    legend.push_back({colour, "trend " + TrendLabel(fit), dashed});
+    return svg;
+}
+
+// The legend on a white box in the top right corner, as the window's, as
+// wide as its longest text (some 6.5 pixels a character).
+std::string Legend(const Canvas& canvas, const std::vector<LegendEntry>& entries) {
+    std::size_t longest = 0;
+    for (const LegendEntry& e : entries)
+        longest = std::max(longest, e.text.size());
+    const double width = 40 + 6.5 * static_cast<double>(longest), left = canvas.right() - 6 - width;
+    std::string svg = Rect(left, kTop + 4, width, 15.0 * static_cast<double>(entries.size()) + 8,
+                           "fill=\"#ffffff\" stroke=\"" + Hex(kGridColour) + "\"");
+    double y = kTop + 16;
+    for (const LegendEntry& e : entries) {
+        svg +=
+            Line(left + 6, y - 4, left + 26, y - 4, e.colour, std::string(" stroke-width=\"1.5\"") + e.dash);
+        svg += Text(left + 31, y, e.text, "start");
+        y += 15;
+    }
+    return svg;
+}
+
+std::string Svg(const PlotOptions& o, const std::vector<Drawn>& logs) {
+    const TimeAxis time{o.clock};
+    double xLow, xHigh, low, high;
+    Ranges(logs, time, xLow, xHigh, low, high);
+    const SizeAxis y = MakeSizeAxis(low, high);
+    const Canvas canvas(o, xLow, xHigh, y);
+    const bool alone = logs.size() == 1;
+    const std::string title = !o.title.empty() ? o.title : alone ? LogName(logs[0].figures.log) : "";
+    std::string svg = Frame(o, canvas, y, xLow, xHigh, title);
+    std::vector<LegendEntry> legend;
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        const Rgb colour = i == 0 ? kCurrentColour : kOverlayColours[(i - 1) % std::size(kOverlayColours)];
+        // The log's columns count seconds from its own first sample.
+        const double start = time.start(logs[i]);
+        const Canvas own(o, (xLow - start) / time.perSecond(), (xHigh - start) / time.perSecond(), y);
+        // Since their first samples, all logs share one warm-up.
+        svg += DrawLog(o, own, logs[i], Hex(colour), alone, o.clock || i == 0, legend);
+    }
+    return svg + Legend(canvas, legend) + "</svg>\n";
+}
+
+} // namespace
+
+int Plot(const PlotOptions& options) {
+    const auto columns = static_cast<std::size_t>(std::max(1.0, options.width - kLeft - kRight));
+    std::vector<Drawn> logs;
+    logs.reserve(options.logs.size());
+    for (const std::string& log : options.logs) {
+        Drawn drawn{{}, ColumnSink(columns)};
+        std::optional<LogFigures> figures =
+            ReadPart(log, {options.skipSeconds, options.untilSeconds}, &drawn.sink);
+        if (!figures)
+            return 1;
+        drawn.figures = std::move(*figures);
+        logs.push_back(std::move(drawn));
+    }
+    // Written whole beside the target, then put in its place: a picture
+    // that cannot be written leaves a file there as it was.
+    const std::string temporary = options.output + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << Svg(options, logs);
+        out.close();
+        std::error_code error;
+        if (out.fail() || (std::filesystem::rename(temporary, options.output, error), error)) {
+            std::filesystem::remove(temporary, error);
+            std::cerr << "vexilo-record: Cannot create file " << options.output << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace vexilo::recorder
