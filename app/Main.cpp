@@ -7,6 +7,7 @@
 #include "LogLoading.h"
 #include "LogWriter.h"
 #include "ProcessList.h"
+#include "QtColours.h"
 #include "Sampling.h"
 #include "StrictInt.h"
 #include "TimeChart.h"
@@ -27,8 +28,6 @@ namespace {
 // The window as designed: outer position in pixels at 96 dpi.
 constexpr QPoint kDesignedPosition(449, 206);
 constexpr std::size_t kPointsPerPage = 50;
-const QColor kCurrentColour(68, 102, 163);
-const QColor kPaletteFirstColour(0, 128, 64); // the chart palette's first colour
 
 const QString kStartCaption = QStringLiteral("Старт");
 const QString kStopCaption = QStringLiteral("Стоп");
@@ -104,9 +103,9 @@ TForm1::~TForm1() = default;
 
 void TForm1::SetUpCharts() {
     // The series as designed; their X values are date-times from the start.
-    Series1 = Chart1->AddLineSeries(QStringLiteral("Текущая"), QPen(kCurrentColour), true);
-    Series2 = Chart1->AddLineSeries(QStringLiteral("Пиковая"), QPen(Qt::red), false);
-    LineSeries3 = Chart2->AddLineSeries(QStringLiteral("Система"), QPen(kPaletteFirstColour), true);
+    Series1 = Chart1->AddLineSeries(QStringLiteral("Текущая"), QPen(ToQColor(vexilo::kCurrentColour)), true);
+    Series2 = Chart1->AddLineSeries(QStringLiteral("Пиковая"), QPen(ToQColor(vexilo::kPeakColour)), false);
+    LineSeries3 = Chart2->AddLineSeries(QStringLiteral("Система"), QPen(ToQColor(vexilo::kLoadColour)), true);
     tcomm->SetChart(Chart1);
     tcomm2->SetChart(Chart2);
 

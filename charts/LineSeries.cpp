@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <utility>
 
-LineSeries::LineSeries(QCPGraph* graph, Listener listener) : graph_(graph), listener_(std::move(listener)) {}
+LineSeries::LineSeries(RibbonGraph* graph, Listener listener)
+    : graph_(graph), listener_(std::move(listener)) {}
 
 void LineSeries::Grow(double y) {
     if (graph_->data()->size() == 1) {
@@ -22,12 +23,17 @@ void LineSeries::AddXY(vexilo::DateTime x, double y) {
     const double key = ChartKey(x);
     const bool atEnd = graph_->data()->isEmpty() || key >= (graph_->data()->constEnd() - 1)->key;
     graph_->addData(key, y);
+    if (atEnd)
+        graph_->PointAppended(key);
+    else
+        graph_->FindGaps();
     Grow(y);
     listener_.pointAdded(atEnd);
 }
 
 void LineSeries::Clear() {
     graph_->data()->clear();
+    graph_->FindGaps();
     listener_.changed();
 }
 
@@ -50,6 +56,7 @@ void LineSeries::SetPoints(const std::vector<double>& keys, const std::vector<do
 void LineSeries::SetPoints(SeriesPoints&& points, bool sorted) {
     const bool any = !points.points.isEmpty();
     graph_->data()->set(std::exchange(points.points, {}), sorted);
+    graph_->FindGaps();
     if (any) {
         minValue_ = points.min;
         maxValue_ = points.max;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateTime.h"
+#include "RibbonGraph.h"
 
 #include <QColor>
 #include <QString>
@@ -37,7 +38,7 @@ public:
         std::function<void()> changed;              // its points or visibility
         std::function<void(bool atEnd)> pointAdded; // by AddXY; atEnd when it is the latest in time
     };
-    LineSeries(QCPGraph* graph, Listener listener);
+    LineSeries(RibbonGraph* graph, Listener listener);
 
     // Adds a point at the end; X must not go back in time for a fast add, but
     // an older X is still put in its place.
@@ -65,10 +66,10 @@ private:
     friend void SetSeriesFromLog(LogPoints&& log, LineSeries* curr, LineSeries* peak, LineSeries* load);
 
     void SetPoints(SeriesPoints&& points, bool sorted);
-    QCPGraph* graph() const { return graph_; }
+    RibbonGraph* graph() const { return graph_; }
     void Grow(double y);
 
-    QCPGraph* graph_;
+    RibbonGraph* graph_;
     Listener listener_;
     double minValue_ = 0;
     double maxValue_ = 0;

@@ -56,7 +56,7 @@ LivePlot::LivePlot(QWidget* parent)
     });
 }
 
-void LivePlot::AddLiveGraph(QCPGraph* graph) {
+void LivePlot::AddLiveGraph(RibbonGraph* graph) {
     graphs_.push_back(graph);
     drawn_.push_back(0);
     shown_.push_back(0);
@@ -163,7 +163,7 @@ void LivePlot::DrawSegments(QCPPainter& painter, const QRect& area) const {
     if (!plotInside_.contains(area) || legendArea_.intersects(area))
         painter.setClipRegion(segmentClip_);
     for (std::size_t i = 0; i < graphs_.size(); ++i) {
-        const QCPGraph* graph = graphs_[i];
+        const RibbonGraph* graph = graphs_[i];
         const int from = std::max(drawn_[i] - 1, 0);
         if (!graph->visible() || graph->dataCount() - from < 2)
             continue;
@@ -174,7 +174,10 @@ void LivePlot::DrawSegments(QCPPainter& painter, const QRect& area) const {
         if (qFuzzyCompare(pen.widthF(), 1.0))
             pen.setWidth(0);
         painter.setPen(pen);
-        painter.drawPolyline(PixelsFrom(*graph, from));
+        // Not across a gap: the first sample of a run that continues a log
+        // of days ago starts a line of its own.
+        for (const QPolygonF& stretch : LineStretches(graph->WithGaps(PixelsFrom(*graph, from))))
+            painter.drawPolyline(stretch);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RibbonGraph.h"
+
 #include <QElapsedTimer>
 #include <qcustomplot.h>
 
@@ -43,7 +45,7 @@ public:
 
 protected:
     // A graph whose new points are drawn as segments.
-    void AddLiveGraph(QCPGraph* graph);
+    void AddLiveGraph(RibbonGraph* graph);
     // A whole frame, as soon as the limit allows; a plot not shown is drawn
     // when it is shown.
     void RequestReplot();
@@ -64,7 +66,7 @@ private:
     QElapsedTimer sinceReplot_;
     bool replotWhenShown_ = false;
     // Per graph: the points in the last frame, and the points on screen.
-    std::vector<QCPGraph*> graphs_;
+    std::vector<RibbonGraph*> graphs_;
     std::vector<int> drawn_, shown_;
     QRect plotInside_, legendArea_;
     QRegion segmentClip_; // where segments may be drawn: inside the plot, not under the legend

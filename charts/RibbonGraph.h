@@ -1,11 +1,19 @@
 #pragma once
 
+#include "Gaps.h"
+
 #include <qcustomplot.h>
+
+#include <vector>
 
 struct View3D;
 
 // A line series that, in the 3D view, is drawn as a ribbon at its own depth
-// slot: front to back in series order. In 2D it draws exactly as a graph.
+// slot: front to back in series order. In 2D it draws as a graph. In both,
+// its line breaks where its points have a gap (vexilo::GapFinder's rule:
+// a log continued days later), and a point alone between two gaps is a dot.
+// Relies on QCPGraph's protected drawLinePlot, mDataContainer, mLineStyle and
+// mPen, and getLines, as they are in QCustomPlot 2.1.
 class RibbonGraph : public QCPGraph {
     Q_OBJECT
 public:
@@ -14,11 +22,29 @@ public:
     // Its slot among the shown series: [front, back) as fractions of the depth.
     void SetSlot(double front, double back) { front_ = front, back_ = back; }
 
+    // The gaps follow the points: one added after all others, or all found
+    // again after any other change.
+    void PointAppended(double key);
+    void FindGaps();
+    // Line pixels with a break (a NaN point) at each gap wide enough to see.
+    QVector<QPointF> WithGaps(const QVector<QPointF>& lines) const;
+
 protected:
     void draw(QCPPainter* painter) override;
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override;
     QRect clipRect() const override;
 
 private:
+    struct Gap {
+        double before, after; // the keys of the points on either side
+    };
+
     const View3D* view_;
     double front_ = 0, back_ = 1;
+    std::vector<Gap> gaps_;
+    vexilo::GapFinder finder_;
+    double lastKey_ = 0;
 };
+
+// The stretches of a line between its breaks (NaN points).
+std::vector<QPolygonF> LineStretches(const QVector<QPointF>& lines);

@@ -25,7 +25,7 @@ void TimeChart::View3DChanged() {
     std::vector<RibbonGraph*> shown;
     for (const auto& series : series_)
         if (series->Active())
-            shown.push_back(static_cast<RibbonGraph*>(series->graph()));
+            shown.push_back(series->graph());
     for (std::size_t i = 0; i < shown.size(); ++i)
         shown[i]->SetSlot(static_cast<double>(i) / static_cast<double>(shown.size()),
                           static_cast<double>(i + 1) / static_cast<double>(shown.size()));

@@ -1,13 +1,14 @@
 #include "ChartLegend.h"
+#include "QtColours.h"
 #include "TimeChart.h"
 
 // How a chart looks: its gradients, fonts, axes and legend.
 
 namespace {
 
-const QColor kLight(234, 234, 234);
-const QColor kAxisLine(64, 64, 64);
-const QColor kGrid(169, 169, 169);
+const QColor kLight = ToQColor(vexilo::kPlotTop);
+const QColor kAxisLine = ToQColor(vexilo::kAxisColour);
+const QColor kGrid = ToQColor(vexilo::kGridColour);
 const QColor kLabelColour(Qt::black);
 
 // A vertical gradient as a picture the chart scales once per size and then

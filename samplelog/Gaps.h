@@ -9,8 +9,9 @@ namespace vexilo {
 // much further apart than the steps before them, such as a log continued
 // days later. Drawn across, such a gap reads as steady change where nothing
 // was measured. A gap is a step of more than kGapMinSeconds and more than
-// kGapFactor times the mean of the up to kGapSteps steps before it; the
-// first step has none before it and is never a gap.
+// kGapFactor times the mean of the up to kGapSteps steps before it, where
+// a gap counts as that limit, so a sample alone between two gaps stands
+// apart from both; the first step has none before it and is never a gap.
 inline constexpr double kGapMinSeconds = 10; // logs keep whole seconds
 inline constexpr double kGapFactor = 10;
 inline constexpr std::size_t kGapSteps = 8;

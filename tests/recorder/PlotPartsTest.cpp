@@ -40,6 +40,12 @@ TEST(Gaps, ALongStepAfterShortOnesBreaksTheLine) {
         {"ten times the steps, but under ten seconds", {0, 0.5, 1, 9}, {false, false, false, false}},
         {"a clock set back, then on", {0, 10, 20, 5, 15}, {false, false, false, false, false}},
         {"a step just over ten times the mean", {0, 10, 20, 121}, {false, false, false, true}},
+        {"a sample alone between two gaps",
+         {0, 1, 2, 86400, 2 * 86400, 2 * 86400 + 1},
+         {false, false, false, true, true, false}},
+        {"an interval that grows tenfold breaks twice, then is the rule",
+         {0, 1, 2, 3, 63, 123, 183, 243, 303},
+         {false, false, false, false, true, true, false, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -150,6 +150,16 @@ TEST_F(LiveAxisTest, ARunAfterOlderDataIsSeenRightOfItWithModestRoom) {
                 EXPECT_LT(values.size(), 2 * (upper - lower));
             }
         }
+        // Nothing is drawn across the time between the older data and the
+        // run: nothing was measured there.
+        const QImage image = form.Chart1->grab().toImage();
+        const QRect plot = form.Chart1->axisRect()->rect();
+        const int from = qCeil(form.Chart1->xAxis->coordToPixel(oldLast)) + 3;
+        const int to = qFloor(form.Chart1->xAxis->coordToPixel(form.Series1->At(oldCount).key)) - 3;
+        const int ink = testing_support::Ink(image, form.Series1->Colour(),
+                                             QRect(QPoint(from, plot.top()), QPoint(to, plot.bottom())),
+                                             form.Chart1->legend->outerRect());
+        EXPECT_EQ(ink, 0) << "pixels " << from << " to " << to;
     }
 }
 

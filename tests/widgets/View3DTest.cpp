@@ -101,4 +101,47 @@ TEST_F(View3DTest, PagingLegendAndSaveKeepWorkingIn3D) {
     EXPECT_EQ(Render(), bothRibbons);
 }
 
+// Ten points a second apart, one alone a day later, ten more a day after
+// that: two gaps where nothing was measured, in 2D and in 3D alike.
+TEST(Gaps, TheLineBreaksAtAGapAndAPointAloneIsADot) {
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    std::vector<double> keys, values;
+    for (int i = 0; i < 10; ++i) {
+        keys.push_back(ChartKey(46000.0 + i / 86400.0));
+        values.push_back(1000);
+    }
+    keys.push_back(ChartKey(46001.0));
+    values.push_back(2000);
+    for (int i = 0; i < 10; ++i) {
+        keys.push_back(ChartKey(46002.0 + i / 86400.0));
+        values.push_back(3000);
+    }
+    form.Series1->SetPoints(keys, values, true);
+    ASSERT_EQ(form.Series1->Count(), 21u) << "the points are the samples: paging counts them";
+    const QColor colour = form.Series1->Colour();
+    for (const bool deep : {false, true}) {
+        SCOPED_TRACE(deep ? "3D" : "2D");
+        if (deep)
+            QTest::mouseClick(form.tcomm->button(ChartToolbar::Toggle3D), Qt::LeftButton);
+        ASSERT_EQ(form.Chart1->view3D().enabled, deep);
+        const QImage image = form.Chart1->toPixmap().toImage();
+        const QCPAxis* x = form.Chart1->xAxis;
+        const QRect plot = form.Chart1->axisRect()->rect();
+        const int firstEnd = qCeil(x->coordToPixel(keys[9])), alone = qRound(x->coordToPixel(keys[10])),
+                  lastStart = qFloor(x->coordToPixel(keys[11]));
+        // A ribbon reaches up and right of its line.
+        const int depth = qCeil(form.Chart1->view3D().OffsetX(form.Chart1->viewport().width())) + 2;
+        const auto columns = [&](int left, int right) {
+            return testing_support::Ink(image, colour,
+                                        QRect(QPoint(left, plot.top()), QPoint(right, plot.bottom())),
+                                        form.Chart1->legend->outerRect());
+        };
+        EXPECT_EQ(columns(firstEnd + 4 + depth, alone - 4), 0) << "nothing drawn across the first gap";
+        EXPECT_EQ(columns(alone + 4 + depth, lastStart - 4), 0) << "nor across the second";
+        EXPECT_GT(columns(alone - 2, alone + 2 + depth), 0) << "the point alone is drawn";
+    }
+}
+
 } // namespace

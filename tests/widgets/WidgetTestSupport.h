@@ -2,10 +2,12 @@
 
 #include "ErrorDisplay.h"
 
+#include <QImage>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 
 namespace testing_support {
@@ -35,6 +37,20 @@ inline void When(std::function<bool()> condition, std::function<void()> action) 
                          action();
                      });
     poll->start();
+}
+
+// The pixels of an area of a picture near a colour, as a line of that colour
+// draws them, outside the area left out.
+inline int Ink(const QImage& image, const QColor& colour, const QRect& area, const QRect& leftOut = {}) {
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int distance = std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                                 std::abs(c.blue() - colour.blue());
+            ink += distance < 60 && !leftOut.contains(x, y);
+        }
+    return ink;
 }
 
 inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
