@@ -333,7 +333,11 @@ int Plot(const PlotOptions& options) {
     const std::string temporary = options.output + ".part";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << Svg(options, logs);
+        // One log on its own clock; several on the time since each one's
+        // first sample, so runs of different days lie over each other.
+        PlotOptions look = options;
+        look.clock = options.clock || logs.size() == 1;
+        out << Svg(look, logs);
         out.close();
         std::error_code error;
         if (out.fail() || (std::filesystem::rename(temporary, options.output, error), error)) {

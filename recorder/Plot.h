@@ -11,7 +11,7 @@ struct PlotOptions {
     std::string output;     // an SVG file
     double skipSeconds = 0; // as report's: the trend is fitted to this part
     std::optional<double> untilSeconds;
-    bool clock = false; // times as the logs' clock reads them, not since each one's start
+    bool clock = false; // several logs: on their clock, not the time since each one's start
     std::string title;
     int width = 800, height = 400;
 };

@@ -31,8 +31,8 @@ int Decimals(double step) {
 }
 
 // Steps a time axis may take, in seconds.
-constexpr double kTimeSteps[] = {1,   2,    5,    10,   15,    30,    60,    120,   300,    600,
-                                 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400, 172800, 604800};
+constexpr double kTimeSteps[] = {1,    2,    5,    10,    15,    30,    60,    120,    300,    600,   900,
+                                 1800, 3600, 7200, 10800, 21600, 43200, 86400, 172800, 259200, 604800};
 
 double TimeStep(double seconds) {
     for (const double step : kTimeSteps)

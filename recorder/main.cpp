@@ -126,8 +126,9 @@ struct PlotCommand {
             *plot, "--until", until,
             "Leave the samples after this time from the log's first sample out of the trend");
         plot->add_flag("--clock", options.clock,
-                       "Times as the logs' clock reads them; by default, time since each log's first sample, "
-                       "so runs of different days lie over each other");
+                       "Several logs on the time as their clock reads it; by default they are drawn on the "
+                       "time since each one's first sample, so runs of different days lie over each other. "
+                       "One log is always on its clock");
         plot->add_option("--title", options.title, "A title (default: the log's name, for one log)");
         plot->add_option("--width", options.width, "Width in pixels")
             ->check(CLI::Range(200, 20000))

@@ -115,6 +115,11 @@ TEST(PlotAxes, ElapsedTimeOnRoundSteps) {
     for (const auto& tick : vexilo::recorder::ElapsedTicks(0, 150))
         labels.push_back(tick.label);
     EXPECT_EQ(labels, (std::vector<std::string>{"0", "30s", "1m", "1m 30s", "2m", "2m 30s"}));
+    labels.clear();
+    for (const auto& tick : vexilo::recorder::ElapsedTicks(0, 12 * 86400.0))
+        labels.push_back(tick.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"0", "3d", "6d", "9d", "12d"}))
+        << "a log continued 12 days later";
 }
 
 } // namespace
