@@ -46,18 +46,28 @@ void PlotColumns::Halve() {
 }
 
 void PlotColumns::Add(double seconds, double curr, double peak, bool gapBefore) {
-    double index = std::floor(std::max(seconds, 0.0) / width_);
-    while (index >= static_cast<double>(columns_.size())) {
+    const double since = std::max(seconds, 0.0);
+    while (since >= width_ * static_cast<double>(columns_.size()))
         Halve();
-        index = std::floor(std::max(seconds, 0.0) / width_);
-    }
-    const auto at = static_cast<std::size_t>(index);
-    Column sample{1, curr, curr, peak, peak, true, gapBefore};
+    const auto at = static_cast<std::size_t>(since / width_);
     Column& column = columns_[at];
-    // The gap shows only where it separates two columns.
-    if (column.samples > 0 || at == lastUsed_)
-        sample.breakBefore = false;
-    Merge(column, sample);
+    if (column.samples == 0) {
+        // The gap shows only where it separates two columns.
+        column = {1, curr, curr, peak, peak, true, gapBefore && at != lastUsed_};
+    } else {
+        // One sample more, the latest: Merge's rule made short, as this runs
+        // for every sample of a long log.
+        if (curr < column.minCurr) {
+            column.minCurr = curr;
+            column.minFirst = false;
+        } else if (curr > column.maxCurr) {
+            column.maxCurr = curr;
+            column.minFirst = true;
+        }
+        column.minPeak = std::min(column.minPeak, peak);
+        column.maxPeak = std::max(column.maxPeak, peak);
+        ++column.samples;
+    }
     lastUsed_ = at;
 }
 
