@@ -174,10 +174,13 @@ TEST_F(RecorderTest, AStopRequestToTheWholeGroupReachesTheCommandOnce) {
 }
 
 TEST_F(RecorderTest, AWaitForTheCommandIsStoppable) {
-    // -d runs out: the command is asked to stop, notes it and goes on.
+    // -d runs out: the command is asked to stop, notes it and goes on. It
+    // ignores the interrupt the recorder passes on as well, or it could end
+    // by it before the recorder stops waiting: only the stop of the wait
+    // ends the recorder here.
     const std::string noted = dir.File("noted"), pidFile = dir.File("pid"), err = dir.File("wait.txt");
-    const std::string script =
-        "echo $$ > " + pidFile + "; trap 'echo > " + noted + "' TERM; while :; do sleep 0.05; done";
+    const std::string script = "echo $$ > " + pidFile + "; trap 'echo > " + noted +
+                               "' TERM; trap '' INT; while :; do sleep 0.05; done";
     const pid_t recorder =
         Start({"-i", "10", "-d", "0.2", "-o", dir.File("wait.log"), "--", "sh", "-c", script}, err);
     ASSERT_TRUE(WaitFor([&] { return FileSize(pidFile) > 0; }));
