@@ -17,6 +17,7 @@ using vexilo::recorder::PlotColumns;
 std::vector<bool> Gaps(const std::vector<double>& seconds) {
     GapFinder finder;
     std::vector<bool> gaps;
+    gaps.reserve(seconds.size());
     for (const double s : seconds)
         gaps.push_back(finder.Next(s));
     return gaps;
