@@ -77,7 +77,7 @@ std::string Escaped(const std::string& text) {
     return out;
 }
 
-std::string Number(double value) {
+std::string OneDecimal(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", value);
     return text;
@@ -86,13 +86,14 @@ std::string Number(double value) {
 // Text at a point; a line feed in it starts a second line below.
 std::string Text(double x, double y, const std::string& text, const char* anchor,
                  const std::string& extra = {}) {
-    std::string out =
-        "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" text-anchor=\"" + anchor + "\"" + extra + ">";
+    std::string out = "<text x=\"" + OneDecimal(x) + "\" y=\"" + OneDecimal(y) + "\" text-anchor=\"" +
+                      anchor + "\"" + extra + ">";
     const std::size_t feed = text.find('\n');
     if (feed == std::string::npos)
         return out + Escaped(text) + "</text>\n";
-    return out + "<tspan x=\"" + Number(x) + "\">" + Escaped(text.substr(0, feed)) + "</tspan><tspan x=\"" +
-           Number(x) + "\" dy=\"13\">" + Escaped(text.substr(feed + 1)) + "</tspan></text>\n";
+    return out + "<tspan x=\"" + OneDecimal(x) + "\">" + Escaped(text.substr(0, feed)) +
+           "</tspan><tspan x=\"" + OneDecimal(x) + "\" dy=\"13\">" + Escaped(text.substr(feed + 1)) +
+           "</tspan></text>\n";
 }
 
 class Canvas {
@@ -137,8 +138,8 @@ std::string Series(const Canvas& canvas, const ColumnSink& sink, double xOffset,
     const auto& columns = sink.columns.columns();
     auto endStretch = [&] {
         if (inStretch == 1)
-            dots += "<circle cx=\"" + Number(lastX) + "\" cy=\"" + Number(lastY) + "\" r=\"" +
-                    Number(thickness + 1) + "\" fill=\"" + colour + "\"/>\n";
+            dots += "<circle cx=\"" + OneDecimal(lastX) + "\" cy=\"" + OneDecimal(lastY) + "\" r=\"" +
+                    OneDecimal(thickness + 1) + "\" fill=\"" + colour + "\"/>\n";
         inStretch = 0;
     };
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -151,12 +152,12 @@ std::string Series(const Canvas& canvas, const ColumnSink& sink, double xOffset,
         for (const double value : values(column)) {
             lastX = x;
             lastY = canvas.Y(value);
-            path += (inStretch++ == 0 ? "M" : "L") + Number(lastX) + " " + Number(lastY);
+            path += (inStretch++ == 0 ? "M" : "L") + OneDecimal(lastX) + " " + OneDecimal(lastY);
         }
     }
     endStretch();
     return "<path d=\"" + path + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" +
-           Number(thickness) + "\" stroke-linejoin=\"round\"/>\n" + dots;
+           OneDecimal(thickness) + "\" stroke-linejoin=\"round\"/>\n" + dots;
 }
 
 std::string TrendLabel(const TrendFitResult& fit) {
@@ -201,13 +202,13 @@ void Ranges(const std::vector<Drawn>& logs, const TimeAxis& time, double& xLow, 
 
 std::string Line(double x1, double y1, double x2, double y2, const std::string& colour,
                  const std::string& extra) {
-    return "<line x1=\"" + Number(x1) + "\" y1=\"" + Number(y1) + "\" x2=\"" + Number(x2) + "\" y2=\"" +
-           Number(y2) + "\" stroke=\"" + colour + "\"" + extra + "/>\n";
+    return "<line x1=\"" + OneDecimal(x1) + "\" y1=\"" + OneDecimal(y1) + "\" x2=\"" + OneDecimal(x2) +
+           "\" y2=\"" + OneDecimal(y2) + "\" stroke=\"" + colour + "\"" + extra + "/>\n";
 }
 
 std::string Rect(double x, double y, double width, double height, const std::string& fill) {
-    return "<rect x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" + Number(width) + "\" height=\"" +
-           Number(height) + "\" " + fill + "/>\n";
+    return "<rect x=\"" + OneDecimal(x) + "\" y=\"" + OneDecimal(y) + "\" width=\"" + OneDecimal(width) +
+           "\" height=\"" + OneDecimal(height) + "\" " + fill + "/>\n";
 }
 
 // The picture's ground: the plot area's fade, the title, the grid with its
@@ -238,8 +239,9 @@ std::string Frame(const PlotOptions& o, const Canvas& canvas, const SizeAxis& y,
         svg += Line(canvas.X(tick.value), kTop, canvas.X(tick.value), canvas.bottom(), grid, dotted);
         svg += Text(canvas.X(tick.value), canvas.bottom() + 16, tick.label, "middle");
     }
-    return svg + "<path d=\"M" + Number(kLeft) + " " + Number(kTop) + "V" + Number(canvas.bottom()) + "H" +
-           Number(canvas.right()) + "\" fill=\"none\" stroke=\"" + Hex(kAxisColour) + "\"/>\n";
+    return svg + "<path d=\"M" + OneDecimal(kLeft) + " " + OneDecimal(kTop) + "V" +
+           OneDecimal(canvas.bottom()) + "H" + OneDecimal(canvas.right()) + "\" fill=\"none\" stroke=\"" +
+           Hex(kAxisColour) + "\"/>\n";
 }
 
 // One log: its warm-up shaded, its peak, its line and its trend; what its
