@@ -86,16 +86,19 @@ SizeAxis MakeSizeAxis(double lowKiB, double highKiB) {
         high += 0.5;
     }
     const double step = RoundStep(high - low);
-    low = std::floor(low / step) * step;
-    high = std::ceil(high / step) * step;
+    // A value on a tick stays on it, whatever the rounding of the division
+    // (3.0 / 0.1 may give 29.999...).
+    low = std::floor(low / step + 1e-9) * step;
+    high = std::ceil(high / step - 1e-9) * step;
     const int decimals = Decimals(step);
     for (double v = low; v <= high + step / 2; v += step) {
         char text[32];
         std::snprintf(text, sizeof text, "%.*f", decimals, std::fabs(v) < step / 2 ? 0.0 : v);
         axis.ticks.push_back({v * unit, text});
     }
-    axis.low = low * unit;
-    axis.high = high * unit;
+    // Round ticks, and the data inside them however the products round.
+    axis.low = std::min(low * unit, lowKiB);
+    axis.high = std::max(high * unit, highKiB);
     return axis;
 }
 
