@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChosenPart.h"
+
 #include <CLI/CLI.hpp>
 #include <string>
 
@@ -13,6 +15,18 @@ CLI::Option* AddDurationOption(CLI::App& app, const std::string& name, double& s
 // "512 KiB/h", "1GiB/h"; the "/h" may be left out.
 CLI::Option* AddRateOption(CLI::App& app, const std::string& name, double& kibPerHour,
                            const std::string& description);
+// --skip and --until, as report and plot take them: the part of each log
+// that counts, in durations from its first sample.
+class PartOptions {
+public:
+    void Add(CLI::App& app, const std::string& skipHelp, const std::string& untilHelp);
+    PartChoice Choice() const; // once the command line is parsed
+
+private:
+    double skip_ = 0, until_ = 0;
+    CLI::Option* untilOption_ = nullptr;
+};
+
 // An option that takes a size, held in KiB: "500MiB", "2 GiB", "800KiB".
 CLI::Option* AddSizeOption(CLI::App& app, const std::string& name, double& kib,
                            const std::string& description);

@@ -249,8 +249,8 @@ std::string Frame(const PlotOptions& o, const Canvas& canvas, const SizeAxis& y,
 std::string DrawLog(const PlotOptions& o, const Canvas& own, const Drawn& d, const std::string& colour,
                     bool alone, bool shade, std::vector<LegendEntry>& legend) {
     std::string svg;
-    if (shade && o.skipSeconds > 0)
-        svg += Rect(own.X(0), kTop, own.X(std::min(o.skipSeconds, d.sink.lastSeconds)) - own.X(0),
+    if (shade && o.part.skipSeconds > 0)
+        svg += Rect(own.X(0), kTop, own.X(std::min(o.part.skipSeconds, d.sink.lastSeconds)) - own.X(0),
                     own.bottom() - kTop, "fill=\"#808080\" fill-opacity=\"0.15\"");
     const bool peak = d.figures.measure.plain();
     if (peak)
@@ -323,8 +323,7 @@ int Plot(const PlotOptions& options) {
     logs.reserve(options.logs.size());
     for (const std::string& log : options.logs) {
         Drawn drawn{{}, ColumnSink(columns)};
-        std::optional<LogFigures> figures =
-            ReadPart(log, {options.skipSeconds, options.untilSeconds}, &drawn.sink);
+        std::optional<LogFigures> figures = ReadPart(log, options.part, &drawn.sink);
         if (!figures)
             return 1;
         drawn.figures = std::move(*figures);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChosenPart.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,9 +10,8 @@ namespace vexilo::recorder {
 
 struct PlotOptions {
     std::vector<std::string> logs;
-    std::string output;     // an SVG file
-    double skipSeconds = 0; // as report's: the trend is fitted to this part
-    std::optional<double> untilSeconds;
+    std::string output; // an SVG file
+    PartChoice part;    // as report's: the trend is fitted to this part
     bool clock = false; // several logs: on their clock, not the time since each one's start
     std::string title;
     int width = 800, height = 400;

@@ -14,10 +14,6 @@
 namespace vexilo::recorder {
 namespace {
 
-PartChoice Choice(const ReportOptions& options) {
-    return {options.skipSeconds, options.untilSeconds};
-}
-
 // Which of two statuses a run of several logs ends with.
 int Worse(int a, int b) {
     for (const int status : {kFailed, kMeasuresDiffer, kGrowthAboveLimit, kTooLittleData})
@@ -90,13 +86,13 @@ int Compare(const LogFigures& baseline, const LogFigures& run, const ReportOptio
 int Report(const ReportOptions& options) {
     std::optional<LogFigures> baseline;
     if (options.baseline) {
-        baseline = ReadPart(*options.baseline, Choice(options));
+        baseline = ReadPart(*options.baseline, options.part);
         if (!baseline)
             return kFailed;
     }
     int status = 0;
     for (const std::string& log : options.logs) {
-        const std::optional<LogFigures> figures = ReadPart(log, Choice(options));
+        const std::optional<LogFigures> figures = ReadPart(log, options.part);
         if (!figures) {
             status = Worse(status, kFailed);
             continue;

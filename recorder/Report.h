@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChosenPart.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,8 +10,7 @@ namespace vexilo::recorder {
 
 struct ReportOptions {
     std::vector<std::string> logs;
-    double skipSeconds = 0;                  // from each log's first sample
-    std::optional<double> untilSeconds;      // likewise
+    PartChoice part;
     std::optional<double> maxGrowthPerHour;  // KiB an hour
     std::optional<std::string> baseline;     // each log is compared with it
     std::optional<double> maxRegressPercent; // of the baseline's highest memory

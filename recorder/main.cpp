@@ -35,10 +35,11 @@ const std::string kTrendRule =
 
 struct ReportCommand {
     ReportOptions options;
-    double skip = 0, until = 0, maxGrowth = 0, maxRegress = 0, maxPeak = 0;
+    vexilo::recorder::PartOptions part;
+    double maxGrowth = 0, maxRegress = 0, maxPeak = 0;
     std::string baseline;
-    CLI::Option *untilOption = nullptr, *maxGrowthOption = nullptr, *baselineOption = nullptr,
-                *maxRegressOption = nullptr, *maxPeakOption = nullptr;
+    CLI::Option *maxGrowthOption = nullptr, *baselineOption = nullptr, *maxRegressOption = nullptr,
+                *maxPeakOption = nullptr;
 
     void Add(CLI::App& app) {
         CLI::App* report = app.add_subcommand(
@@ -50,11 +51,10 @@ struct ReportCommand {
             "samples count two different things is refused: one trend across them means nothing.");
         report->prefix_command(false);
         report->add_option("logs", options.logs, "The logs")->required();
-        vexilo::recorder::AddDurationOption(*report, "--skip", skip,
-                                            "Leave out the samples before this time from the log's first "
-                                            "sample (90s, 10m, 2h; plain numbers are seconds): the warm-up");
-        untilOption = vexilo::recorder::AddDurationOption(
-            *report, "--until", until, "Leave out the samples after this time from the log's first sample");
+        part.Add(*report,
+                 "Leave out the samples before this time from the log's first sample (90s, 10m, 2h; plain "
+                 "numbers are seconds): the warm-up",
+                 "Leave out the samples after this time from the log's first sample");
         maxGrowthOption = vexilo::recorder::AddRateOption(
             *report, "--max-growth", maxGrowth,
             "Exit with status 3 when a log's memory grows faster than RATE (5MiB/h, 512KiB/h) on a line "
@@ -85,9 +85,7 @@ struct ReportCommand {
             "With several logs the first of 1, 2, 3, 4 that any log gives.");
     }
     int Run() {
-        options.skipSeconds = skip;
-        if (untilOption->count() > 0)
-            options.untilSeconds = until;
+        options.part = part.Choice();
         if (maxGrowthOption->count() > 0)
             options.maxGrowthPerHour = maxGrowth;
         if (baselineOption->count() > 0)
@@ -102,8 +100,7 @@ struct ReportCommand {
 
 struct PlotCommand {
     vexilo::recorder::PlotOptions options;
-    double until = 0;
-    CLI::Option* untilOption = nullptr;
+    vexilo::recorder::PartOptions part;
 
     void Add(CLI::App& app) {
         CLI::App* plot = app.add_subcommand(
@@ -119,12 +116,10 @@ struct PlotCommand {
         plot->prefix_command(false);
         plot->add_option("logs", options.logs, "The logs")->required();
         plot->add_option("-o,--output", options.output, "The SVG file to write")->required();
-        vexilo::recorder::AddDurationOption(*plot, "--skip", options.skipSeconds,
-                                            "Leave the samples before this time from the log's first sample "
-                                            "out of the trend (90s, 10m, 2h), and shade them: the warm-up");
-        untilOption = vexilo::recorder::AddDurationOption(
-            *plot, "--until", until,
-            "Leave the samples after this time from the log's first sample out of the trend");
+        part.Add(*plot,
+                 "Leave the samples before this time from the log's first sample out of the trend (90s, 10m, "
+                 "2h), and shade them: the warm-up",
+                 "Leave the samples after this time from the log's first sample out of the trend");
         plot->add_flag("--clock", options.clock,
                        "Several logs on the time as their clock reads it; by default they are drawn on the "
                        "time since each one's first sample, so runs of different days lie over each other. "
@@ -141,8 +136,7 @@ struct PlotCommand {
             "written (a file already there is left as it was); 2 a bad option or duration.");
     }
     int Run() {
-        if (untilOption->count() > 0)
-            options.untilSeconds = until;
+        options.part = part.Choice();
         return vexilo::recorder::Plot(options);
     }
 };
