@@ -22,6 +22,14 @@ xlib.XQueryTree.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window), cty
 xlib.XFetchName.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(ctypes.c_char_p)]
 xlib.XFree.argtypes = [ctypes.c_void_p]
 xlib.XFlush.argtypes = [ctypes.c_void_p]
+# Windows come and go while the tree is walked (Wine makes and drops some of
+# its own as a program starts or ends). Xlib's default handler ends the
+# process on the BadWindow this gives; this one lets the call fail instead,
+# and the walk skips that window.
+ErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+xlib.XSetErrorHandler.argtypes = [ErrorHandler]
+xlib.XSetErrorHandler.restype = ctypes.c_void_p
+ignore_errors = ErrorHandler(lambda display, event: 0)
 
 
 class ClientMessage(ctypes.Structure):
@@ -64,6 +72,7 @@ def find(display, window, title):
 def main():
     action, title, timeout = sys.argv[1], sys.argv[2], float(sys.argv[3])
     display = xlib.XOpenDisplay(None)
+    xlib.XSetErrorHandler(ignore_errors)
     if not display:
         sys.exit("no X display")
     deadline = time.monotonic() + timeout
