@@ -12,6 +12,11 @@ MessageSink& CurrentSink() {
     return sink;
 }
 
+EscapeWatch& CurrentWatch() {
+    static EscapeWatch watch;
+    return watch;
+}
+
 } // namespace
 
 void ShowMessage(const QString& text) {
@@ -28,23 +33,34 @@ MessageSink SetMessageSink(MessageSink sink) {
     return std::exchange(CurrentSink(), std::move(sink));
 }
 
-void ShowException(const std::exception_ptr& error) {
+QString ExceptionText(const std::exception_ptr& error) {
+    QString text;
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        ShowMessage(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        ShowMessage(QString()); // not ours: shown with an empty message
+        text = QString::fromLocal8Bit(e.what()).trimmed();
+    } catch (...) { // not one of ours nor the library's: it has no text
     }
+    return text.isEmpty() ? QStringLiteral("Непредвиденная ошибка: сбой без описания.") : text;
+}
+
+void ShowException(const std::exception_ptr& error) {
+    ShowMessage(ExceptionText(error));
+}
+
+EscapeWatch SetEscapeWatch(EscapeWatch watch) {
+    return std::exchange(CurrentWatch(), std::move(watch));
+}
+
+void ShowEscape(const std::exception_ptr& error) {
+    const QString text = ExceptionText(error);
+    ShowMessage(text);
+    if (CurrentWatch())
+        CurrentWatch()(text);
 }
 
 VexiloApplication::VexiloApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool VexiloApplication::notify(QObject* receiver, QEvent* event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        ShowException(std::current_exception());
-        return false;
-    }
+    return DeliverShowingEscapes([&] { return QApplication::notify(receiver, event); });
 }

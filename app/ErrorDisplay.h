@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 // The plain message box: the text and an OK button. Tests replace the box
@@ -11,12 +12,33 @@ using MessageSink = std::function<void(const QString&)>;
 void ShowMessage(const QString& text);
 MessageSink SetMessageSink(MessageSink sink); // returns the previous sink
 
-// Shows the message of whatever escaped a handler or start-up.
+// The text the user is shown for a failure. An exception that carries no
+// text of its own gets one that says so.
+QString ExceptionText(const std::exception_ptr& error);
+
+// Shows the message of a failure a handler caught, or of start-up's.
 void ShowException(const std::exception_ptr& error);
 
-// Each handler that can fail catches its failure and shows it. This is the
-// last resort for anything that escapes one all the same: it is reported
-// and the program carries on.
+// Told of each failure that reached the last resort below, after it is shown.
+// Every handler catches its own, so one that gets here is a handler's fault:
+// the widget tests make it fail the test that caused it.
+using EscapeWatch = std::function<void(const QString& text)>;
+EscapeWatch SetEscapeWatch(EscapeWatch watch); // returns the previous watch
+
+// The last resort: runs deliver and returns its result; whatever it throws
+// is shown and the watch told, and false is returned as for an event that
+// was not handled, so the program carries on.
+void ShowEscape(const std::exception_ptr& error);
+template <typename Deliver> bool DeliverShowingEscapes(Deliver&& deliver) {
+    try {
+        return deliver();
+    } catch (...) {
+        ShowEscape(std::current_exception());
+        return false;
+    }
+}
+
+// The application object: every event is delivered through the last resort.
 class VexiloApplication : public QApplication {
 public:
     VexiloApplication(int& argc, char** argv);

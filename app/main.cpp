@@ -3,6 +3,7 @@
 #include "ErrorDisplay.h"
 #include "Skin.h"
 
+#include <cstdlib>
 #include <exception>
 
 int main(int argc, char** argv) {
@@ -15,6 +16,6 @@ int main(int argc, char** argv) {
         return QApplication::exec();
     } catch (...) {
         ShowException(std::current_exception());
-        return 0;
+        return EXIT_FAILURE; // the window could not be made: a failure to whoever started it
     }
 }

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 namespace {
 
 using testing_support::MessageCatcher;
@@ -112,20 +115,28 @@ TEST(MainWindow, RefreshListsChildAndClearsSelection) {
     EXPECT_GE(form.ProcessesBox->findText(entry), 0) << entry.toStdString();
 }
 
-TEST(ErrorDisplay, ExceptionInHandlerIsShownAndProgramGoesOn) {
+// The last resort is called here as notify() calls it, with a delivery that
+// throws; nothing unwinds through Qt's event delivery, which does not allow it.
+TEST(ErrorDisplay, WhatEscapesAHandlerIsShownAndTheProgramGoesOn) {
     MessageCatcher catcher;
-    QPushButton button;
-    int clicks = 0;
-    QObject::connect(&button, &QPushButton::clicked, [&] {
-        ++clicks;
-        if (clicks == 1)
-            throw vexilo::CannotOpenFile("/tmp/x.log");
-        throw 42; // not ours: shown with an empty message
-    });
-    QTest::mouseClick(&button, Qt::LeftButton);
-    QTest::mouseClick(&button, Qt::LeftButton);
-    EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(catcher.messages, QStringList({QStringLiteral("Cannot open file /tmp/x.log"), QString()}));
+    QStringList escaped;
+    const EscapeWatch previous = SetEscapeWatch([&](const QString& text) { escaped.append(text); });
+    const std::function<void()> throws[] = {
+        [] { throw vexilo::CannotOpenFile("/tmp/x.log"); },
+        [] { throw 42; },                      // not an exception class: no text
+        [] { throw std::runtime_error(" "); }, // a text of nothing but blanks
+    };
+    for (const auto& thrower : throws)
+        EXPECT_FALSE(DeliverShowingEscapes([&] {
+            thrower();
+            return true;
+        }));
+    EXPECT_TRUE(DeliverShowingEscapes([] { return true; }));
+    SetEscapeWatch(previous);
+    const QString noText = QStringLiteral("Непредвиденная ошибка: сбой без описания.");
+    const QStringList expected({QStringLiteral("Cannot open file /tmp/x.log"), noText, noText});
+    EXPECT_EQ(catcher.messages, expected);
+    EXPECT_EQ(escaped, expected);
 }
 
 class UrlCatcher : public QObject {
