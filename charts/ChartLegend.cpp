@@ -37,10 +37,10 @@ CheckableLegendItem::CheckableLegendItem(QCPLegend* parent, QCPAbstractPlottable
     : QCPPlottableLegendItem(parent, plottable) {}
 
 void CheckableLegendItem::draw(QCPPainter* painter) {
-    const QWidget* widget = mParentPlot;
+    const QWidget* widget = parentPlot();
     const int box = BoxSize(widget);
     painter->drawPixmap(mRect.left(), mRect.center().y() - box / 2,
-                        CheckBoxPicture(widget, mPlottable->visible()));
+                        CheckBoxPicture(widget, plottable()->visible()));
 
     // The rest as the library draws it, moved right of the box.
     const QRect full = mRect;
@@ -51,15 +51,15 @@ void CheckableLegendItem::draw(QCPPainter* painter) {
 
 QSize CheckableLegendItem::minimumOuterSizeHint() const {
     QSize size = QCPPlottableLegendItem::minimumOuterSizeHint();
-    const int box = BoxSize(mParentPlot);
+    const int box = BoxSize(parentPlot());
     size.rwidth() += box + kBoxGap;
-    size.setHeight(qMax(size.height(), box + mMargins.top() + mMargins.bottom()));
+    size.setHeight(qMax(size.height(), box + margins().top() + margins().bottom()));
     return size;
 }
 
 ShadowLegend::ShadowLegend() : shadow_(129, 129, 129) {}
 
 void ShadowLegend::draw(QCPPainter* painter) {
-    painter->fillRect(mOuterRect.translated(kShadowOffset, kShadowOffset), shadow_);
+    painter->fillRect(outerRect().translated(kShadowOffset, kShadowOffset), shadow_);
     QCPLegend::draw(painter);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <qcustomplot.h>
+#include "QCustomPlotInternals.h"
 
 // A legend entry with a check box before the series name: the box shows
-// whether the series is shown, and a click on the entry toggles it.
+// whether the series is shown, and a click on the entry toggles it. It
+// relies on one of the library's internals (QCustomPlotInternals.h).
 class CheckableLegendItem : public QCPPlottableLegendItem {
     Q_OBJECT
 public:

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "QCustomPlotInternals.h"
 #include "RibbonGraph.h"
 
 #include <QElapsedTimer>
-#include <qcustomplot.h>
 
 #include <initializer_list>
 #include <vector>
@@ -13,16 +13,7 @@
 // the frame drawn last (a whole frame costs about 11 ms at a million points,
 // a segment next to nothing).
 //
-// This is the one class that relies on QCustomPlot's internals, written for
-// QCustomPlot 2.1 (CMake checks the version):
-//  - paintEvent is QCustomPlot::paintEvent's own steps (fill mViewport with
-//    mBackgroundBrush, drawBackground, draw each of mPaintBuffers), with the
-//    segments painted after them;
-//  - the frame is current while no replot is queued (mReplotQueued) and the
-//    one paint buffer (mPaintBuffers, one as the overlay layer is logical) is
-//    not invalidated; segments are then painted into that buffer with
-//    QCPAbstractPaintBuffer::startPainting and donePainting;
-//  - beforeReplot and afterReplot come around each whole frame.
+// It relies on QCustomPlot's internals: QCustomPlotInternals.h lists them.
 class LivePlot : public QCustomPlot {
     Q_OBJECT
 public:

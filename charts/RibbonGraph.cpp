@@ -6,7 +6,7 @@ RibbonGraph::RibbonGraph(QCPAxis* keyAxis, QCPAxis* valueAxis, const View3D* vie
     : QCPGraph(keyAxis, valueAxis), view_(view) {}
 
 void RibbonGraph::PointAppended(double key) {
-    if (mDataContainer->size() == 1)
+    if (data()->size() == 1)
         finder_ = {};
     if (finder_.Next(key))
         gaps_.push_back({lastKey_, key});
@@ -16,7 +16,7 @@ void RibbonGraph::PointAppended(double key) {
 void RibbonGraph::FindGaps() {
     gaps_.clear();
     finder_ = {};
-    for (auto point = mDataContainer->constBegin(); point != mDataContainer->constEnd(); ++point) {
+    for (auto point = data()->constBegin(); point != data()->constEnd(); ++point) {
         if (finder_.Next(point->key))
             gaps_.push_back({lastKey_, point->key});
         lastKey_ = point->key;
@@ -82,7 +82,7 @@ QRect RibbonGraph::clipRect() const {
     const QRect area = QCPGraph::clipRect();
     if (!view_->enabled)
         return area;
-    const double width = mParentPlot->viewport().width();
+    const double width = parentPlot()->viewport().width();
     const int dx = qCeil(view_->OffsetX(width));
     const int dy = qFloor(view_->OffsetY(width));
     return area.adjusted(0, dy, dx, 0);
@@ -93,7 +93,7 @@ void RibbonGraph::draw(QCPPainter* painter) {
         QCPGraph::draw(painter);
         return;
     }
-    if (mDataContainer->isEmpty() || mLineStyle == lsNone)
+    if (data()->isEmpty() || lineStyle() == lsNone)
         return;
     // The same thinned-out points the 2D view draws, so a million points cost
     // no more than there.
@@ -101,13 +101,13 @@ void RibbonGraph::draw(QCPPainter* painter) {
     getLines(&lines, QCPDataRange(0, dataCount()));
     if (lines.size() < 2)
         return;
-    const double width = mParentPlot->viewport().width();
+    const double width = parentPlot()->viewport().width();
     const QPointF front(view_->OffsetX(width) * front_, view_->OffsetY(width) * front_);
     const QPointF back(view_->OffsetX(width) * back_, view_->OffsetY(width) * back_);
 
     // The surface a quad per segment, opaque and without smoothing: one path
     // of thousands of overlapping pieces costs a hundred times more to fill.
-    const QColor line = mPen.color();
+    const QColor line = pen().color();
     const QColor fill((line.red() + 2 * 255) / 3, (line.green() + 2 * 255) / 3, (line.blue() + 2 * 255) / 3);
     const std::vector<QPolygonF> stretches = LineStretches(WithGaps(lines));
     const bool smooth = painter->antialiasing();
@@ -121,7 +121,7 @@ void RibbonGraph::draw(QCPPainter* painter) {
             painter->drawConvexPolygon(quad, 4);
         }
     painter->setAntialiasing(smooth);
-    painter->setPen(mPen);
+    painter->setPen(pen());
     painter->setBrush(Qt::NoBrush);
     for (const QPolygonF& stretch : stretches) {
         // A point alone between two gaps: a line across the ribbon's depth.

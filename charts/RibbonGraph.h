@@ -1,8 +1,7 @@
 #pragma once
 
 #include "Gaps.h"
-
-#include <qcustomplot.h>
+#include "QCustomPlotInternals.h"
 
 #include <vector>
 
@@ -12,8 +11,7 @@ struct View3D;
 // slot: front to back in series order. In 2D it draws as a graph. In both,
 // its line breaks where its points have a gap (vexilo::GapFinder's rule:
 // a log continued days later), and a point alone between two gaps is a dot.
-// Relies on QCPGraph's protected drawLinePlot, mDataContainer, mLineStyle and
-// mPen, and getLines, as they are in QCustomPlot 2.1.
+// It relies on two of QCPGraph's internals (QCustomPlotInternals.h).
 class RibbonGraph : public QCPGraph {
     Q_OBJECT
 public:

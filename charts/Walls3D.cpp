@@ -17,8 +17,8 @@ void Walls3D::applyDefaultAntialiasingHint(QCPPainter* painter) const {
 void Walls3D::draw(QCPPainter* painter) {
     if (!view_->enabled)
         return;
-    const QRectF front = mParentPlot->axisRect()->rect();
-    const double width = mParentPlot->viewport().width();
+    const QRectF front = parentPlot()->axisRect()->rect();
+    const double width = parentPlot()->viewport().width();
     const QPointF shift(view_->OffsetX(width), view_->OffsetY(width));
     const QRectF back = front.translated(shift);
     painter->setPen(QPen(QColor(64, 64, 64)));
