@@ -10,7 +10,7 @@
 LineSeries::LineSeries(RibbonGraph* graph, Listener listener)
     : graph_(graph), listener_(std::move(listener)) {}
 
-void LineSeries::Grow(double y) {
+void LineSeries::UpdateValueRange(double y) {
     if (graph_->data()->size() == 1) {
         minValue_ = maxValue_ = y;
         return;
@@ -27,7 +27,7 @@ void LineSeries::AddXY(vexilo::DateTime x, double y) {
         graph_->PointAppended(key);
     else
         graph_->FindGaps();
-    Grow(y);
+    UpdateValueRange(y);
     listener_.pointAdded(atEnd);
 }
 

@@ -62,12 +62,17 @@ public:
     bool ValueRange(double& lower, double& upper) const;
 
 private:
+    // These two stay friends on purpose. TimeChart made the graph and owns
+    // it with the legend and the axes that read its points, so it reaches
+    // the graph directly; SetSeriesFromLog hands over points a worker built
+    // in the library's own form, which only a move avoids copying (a day's
+    // log is millions of points). Everyone else sees the operations above.
     friend class TimeChart;
     friend void SetSeriesFromLog(LogPoints&& log, LineSeries* curr, LineSeries* peak, LineSeries* load);
 
     void SetPoints(SeriesPoints&& points, bool sorted);
     RibbonGraph* graph() const { return graph_; }
-    void Grow(double y);
+    void UpdateValueRange(double y); // with a point just added
 
     RibbonGraph* graph_;
     Listener listener_;
