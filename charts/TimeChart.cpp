@@ -52,7 +52,7 @@ void TimeChart::PointAdded(bool atEnd) {
     // The axes of a chart that was empty still show what it held before.
     const bool wasEmpty = empty_;
     CountChanged();
-    const bool axesMoved = followsData_ && GrowRanges(wasEmpty);
+    const bool axesMoved = followsData_ && FollowNewPoint(wasEmpty);
     if (axesMoved || !isVisible())
         RequestReplot();
     else

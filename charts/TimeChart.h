@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LiveAxes.h"
 #include "LivePlot.h"
 #include "Paging.h"
 #include "View3D.h"
@@ -36,7 +37,7 @@ public:
     void AutoAxis();
     bool FollowsData() const { return followsData_; }
     // The run's sampling interval in seconds (0 when none is known). It sizes
-    // the live time axis' room ahead: a gap in the data (older samples, an
+    // the live time axis' space ahead: a gap in the data (older samples, an
     // earlier run, a clock that went back) never does.
     void SetSamplingStep(double seconds) { samplingStep_ = seconds; }
 
@@ -68,9 +69,9 @@ private:
     // Axes
     void FitAxes();
     void FitRange(std::size_t first, std::size_t last);
-    bool DataRanges(std::size_t first, std::size_t last, QCPRange& keys, QCPRange& values) const;
-    bool GrowRanges(bool fresh);
-    void SetRanges(const QCPRange& keys, const QCPRange& values);
+    bool DataRanges(std::size_t first, std::size_t last, AxisSpans& shownData) const;
+    bool FollowNewPoint(bool chartWasEmpty);
+    void SetRanges(const AxisSpans& axes);
     // Paging
     void CountChanged();
     void PlaceNavigator();

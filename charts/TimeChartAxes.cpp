@@ -1,46 +1,27 @@
 #include "LineSeries.h"
+#include "LiveAxes.h"
 #include "TimeChart.h"
 
 #include <algorithm>
 
-// How the axes follow the data: fitted exactly when points are set, and
-// with room to grow while a run adds them.
-
 namespace {
 
-constexpr double kValueMargin = 0.05; // of the value span, above and below
-// A live chart's axes grow by a quarter of what they show, and the time axis
-// by at least 60 sampling steps (a minute at one sample a second) and half a
-// minute, each time a point leaves them: a run's start is calm to watch, and
-// each growth redraws the whole chart.
-constexpr double kRoomToGrow = 0.25;
-constexpr double kStepsToGrow = 60;
-constexpr double kSecondsToGrow = 30;
-
-QCPRange WithKeyMargin(QCPRange keys) {
-    if (keys.size() <= 0)
-        keys = QCPRange(keys.lower - 1, keys.upper + 1);
-    return keys;
+QCPRange ToRange(const Span& span) {
+    return QCPRange(span.lower, span.upper);
 }
 
-QCPRange WithValueMargin(const QCPRange& values) {
-    const double margin = values.size() > 0 ? values.size() * kValueMargin
-                                            : std::max(1.0, std::abs(values.lower) * kValueMargin);
-    return QCPRange(values.lower - margin, values.upper + margin);
+Span ToSpan(const QCPRange& range) {
+    return {range.lower, range.upper};
 }
 
-bool Holds(const QCPRange& outer, const QCPRange& inner) {
-    return inner.lower >= outer.lower && inner.upper <= outer.upper;
-}
-
-void Extend(QCPRange& range, bool& any, double lower, double upper) {
+void Extend(Span& span, bool& any, double lower, double upper) {
     if (!any) {
-        range = QCPRange(lower, upper);
+        span = {lower, upper};
         any = true;
         return;
     }
-    range.lower = std::min(range.lower, lower);
-    range.upper = std::max(range.upper, upper);
+    span.lower = std::min(span.lower, lower);
+    span.upper = std::max(span.upper, upper);
 }
 
 } // namespace
@@ -57,15 +38,15 @@ void TimeChart::FitAxes() {
 }
 
 void TimeChart::FitRange(std::size_t first, std::size_t last) {
-    QCPRange keys, values;
-    if (!DataRanges(first, last, keys, values))
+    AxisSpans shownData;
+    if (!DataRanges(first, last, shownData))
         return; // nothing shown: the axes stay where they are
-    SetRanges(WithKeyMargin(keys), WithValueMargin(values));
+    SetRanges(FittedAxes(shownData));
 }
 
 // The keys and values the shown series have from point first to last; false
 // when no shown series has any.
-bool TimeChart::DataRanges(std::size_t first, std::size_t last, QCPRange& keys, QCPRange& values) const {
+bool TimeChart::DataRanges(std::size_t first, std::size_t last, AxisSpans& shownData) const {
     bool anyKeys = false, anyValues = false;
     const bool everyPoint = !paging_.Enabled();
     for (const auto& series : series_) {
@@ -73,7 +54,7 @@ bool TimeChart::DataRanges(std::size_t first, std::size_t last, QCPRange& keys, 
             continue;
         const QSharedPointer<QCPGraphDataContainer> points = series->graph()->data();
         const std::size_t end = std::min(last, series->Count());
-        Extend(keys, anyKeys, points->at(static_cast<int>(first))->key,
+        Extend(shownData.keys, anyKeys, points->at(static_cast<int>(first))->key,
                points->at(static_cast<int>(end - 1))->key);
         double lower = 0, upper = 0;
         if (everyPoint) {
@@ -85,42 +66,28 @@ bool TimeChart::DataRanges(std::size_t first, std::size_t last, QCPRange& keys, 
                 upper = std::max(upper, points->at(static_cast<int>(i))->value);
             }
         }
-        Extend(values, anyValues, lower, upper);
+        Extend(shownData.values, anyValues, lower, upper);
     }
     return anyKeys;
 }
 
-// While a run adds points the axes stay put as long as every point fits, so
-// that a new point costs one segment instead of a whole frame. An axis a
-// point leaves is fitted again with room to grow, and so are both when
-// `fresh`; true when one was.
-bool TimeChart::GrowRanges(bool fresh) {
+// The axes of a chart that follows a run's data (LiveAxes.h); true when they
+// moved.
+bool TimeChart::FollowNewPoint(bool chartWasEmpty) {
     const auto [first, last] = paging_.Range();
-    QCPRange keys, values;
-    if (!DataRanges(first, last, keys, values))
+    AxisSpans shownData;
+    if (!DataRanges(first, last, shownData))
         return false;
-    QCPRange shownKeys = xAxis->range(), shownValues = yAxis->range();
-    const bool keysFit = !fresh && Holds(shownKeys, keys), valuesFit = !fresh && Holds(shownValues, values);
-    if (keysFit && valuesFit)
-        return false;
-    if (!keysFit) {
-        shownKeys = WithKeyMargin(keys);
-        shownKeys.upper +=
-            std::max({kRoomToGrow * keys.size(), kStepsToGrow * samplingStep_, kSecondsToGrow});
-    }
-    if (!valuesFit) {
-        const QCPRange fitted = WithValueMargin(values);
-        const double room = kRoomToGrow * fitted.size();
-        shownValues = QCPRange(fitted.lower - (fresh || values.lower < shownValues.lower ? room : 0),
-                               fitted.upper + (fresh || values.upper > shownValues.upper ? room : 0));
-    }
-    SetRanges(shownKeys, shownValues);
-    return true;
+    const std::optional<AxisSpans> axes = FollowingAxes({ToSpan(xAxis->range()), ToSpan(yAxis->range())},
+                                                        shownData, chartWasEmpty, samplingStep_);
+    if (axes)
+        SetRanges(*axes);
+    return axes.has_value();
 }
 
-void TimeChart::SetRanges(const QCPRange& keys, const QCPRange& values) {
+void TimeChart::SetRanges(const AxisSpans& axes) {
     settingRange_ = true;
-    xAxis->setRange(keys);
-    yAxis->setRange(values);
+    xAxis->setRange(ToRange(axes.keys));
+    yAxis->setRange(ToRange(axes.values));
     settingRange_ = false;
 }
