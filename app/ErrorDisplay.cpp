@@ -5,6 +5,8 @@
 #include <exception>
 #include <utility>
 
+namespace vexilo::app {
+
 namespace {
 
 MessageSink& CurrentSink() {
@@ -64,3 +66,5 @@ VexiloApplication::VexiloApplication(int& argc, char** argv) : QApplication(argc
 bool VexiloApplication::notify(QObject* receiver, QEvent* event) {
     return DeliverShowingEscapes([&] { return QApplication::notify(receiver, event); });
 }
+
+} // namespace vexilo::app

@@ -6,6 +6,8 @@
 #include <exception>
 #include <functional>
 
+namespace vexilo::app {
+
 // The plain message box: the text and an OK button. Tests replace the box
 // with a sink so they can see what the user would have been shown.
 using MessageSink = std::function<void(const QString&)>;
@@ -44,3 +46,5 @@ public:
     VexiloApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+} // namespace vexilo::app

@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <QToolButton>
 
+namespace vexilo::app {
+
 namespace {
 constexpr int kMaxPathLength = 255;
 }
@@ -84,3 +86,5 @@ bool FileNameEdit::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
 }
+
+} // namespace vexilo::app

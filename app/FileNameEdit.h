@@ -6,6 +6,8 @@ class QLineEdit;
 class QMimeData;
 class QToolButton;
 
+namespace vexilo::app {
+
 // A text box for a file path with a browse button beside it that opens the
 // open-file dialog and puts the chosen path into the text. A file dropped on
 // it from a file manager is put there the same way.
@@ -35,3 +37,5 @@ private:
     QLineEdit* edit_;
     QToolButton* browse_;
 };
+
+} // namespace vexilo::app

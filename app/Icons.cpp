@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace vexilo::app {
+
 namespace {
 
 QPixmap Transparent(int size) {
@@ -45,3 +47,5 @@ QIcon RefreshGlyph() {
     painter.drawPath(arrow);
     return QIcon(pixmap);
 }
+
+} // namespace vexilo::app

@@ -8,14 +8,16 @@
 
 #include <memory>
 
+namespace vexilo::app {
+
 namespace {
 constexpr int kShowAfterMs = 500;
 constexpr int kSteps = 1000;
 } // namespace
 
-std::optional<LogPoints> LoadLogWithProgress(const std::string& path, QWidget* parent) {
-    LogPoints log;
-    vexilo::LogFileReader reader(path, log);
+std::optional<charts::LogPoints> LoadLogWithProgress(const std::string& path, QWidget* parent) {
+    charts::LogPoints log;
+    samplelog::LogFileReader reader(path, log);
     QElapsedTimer clock;
     clock.start();
     std::unique_ptr<QProgressDialog> progress;
@@ -43,3 +45,5 @@ std::optional<LogPoints> LoadLogWithProgress(const std::string& path, QWidget* p
     }
     return log;
 }
+
+} // namespace vexilo::app

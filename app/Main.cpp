@@ -4,6 +4,7 @@
 #include "ErrorDisplay.h"
 #include "Icons.h"
 #include "LineSeries.h"
+#include "LocaleTime.h"
 #include "LogLoading.h"
 #include "LogWriter.h"
 #include "ProcessList.h"
@@ -24,6 +25,8 @@
 #include <limits>
 #include <utility>
 
+namespace vexilo::app {
+
 namespace {
 // The window as designed: outer position in pixels at 96 dpi.
 constexpr QPoint kDesignedPosition(449, 206);
@@ -35,11 +38,11 @@ const QString kStopCaption = QStringLiteral("Стоп");
 // The process id is the text before the first space of the chosen entry.
 std::int64_t ProcessIdOf(const QString& entry) {
     const qsizetype space = entry.indexOf(QLatin1Char(' '));
-    return vexilo::StrToInt(entry.left(space < 0 ? entry.size() : space).toStdString());
+    return basics::StrToInt(entry.left(space < 0 ? entry.size() : space).toStdString());
 }
 
-void SetToolbarHints(ChartToolbar* toolbar) {
-    const std::pair<ChartToolbar::Button, const char16_t*> hints[] = {
+void SetToolbarHints(charts::ChartToolbar* toolbar) {
+    const std::pair<charts::ChartToolbar::Button, const char16_t*> hints[] = {
         {ChartToolbar::AxisReset, u"Исходное положение"},
         {ChartToolbar::Copy, u"Копировать"},
         {ChartToolbar::Move, u"Движение"},
@@ -103,9 +106,12 @@ TForm1::~TForm1() = default;
 
 void TForm1::SetUpCharts() {
     // The series as designed; their X values are date-times from the start.
-    Series1 = Chart1->AddLineSeries(QStringLiteral("Текущая"), QPen(ToQColor(vexilo::kCurrentColour)), true);
-    Series2 = Chart1->AddLineSeries(QStringLiteral("Пиковая"), QPen(ToQColor(vexilo::kPeakColour)), false);
-    LineSeries3 = Chart2->AddLineSeries(QStringLiteral("Система"), QPen(ToQColor(vexilo::kLoadColour)), true);
+    Series1 = Chart1->AddLineSeries(QStringLiteral("Текущая"),
+                                    QPen(charts::ToQColor(samplelog::kCurrentColour)), true);
+    Series2 = Chart1->AddLineSeries(QStringLiteral("Пиковая"), QPen(charts::ToQColor(samplelog::kPeakColour)),
+                                    false);
+    LineSeries3 = Chart2->AddLineSeries(QStringLiteral("Система"),
+                                        QPen(charts::ToQColor(samplelog::kLoadColour)), true);
     tcomm->SetChart(Chart1);
     tcomm2->SetChart(Chart2);
 
@@ -113,7 +119,7 @@ void TForm1::SetUpCharts() {
     SetToolbarHints(tcomm2);
 
     const QIcon axisReset(imgList1.value(0));
-    for (ChartToolbar* toolbar : {tcomm, tcomm2}) {
+    for (charts::ChartToolbar* toolbar : {tcomm, tcomm2}) {
         connect(toolbar, &ChartToolbar::failed, this, &ShowException);
         connect(toolbar->button(ChartToolbar::AxisReset), &QToolButton::clicked, this, &TForm1::AutoAxis);
         toolbar->button(ChartToolbar::AxisReset)->setIcon(axisReset);
@@ -121,7 +127,7 @@ void TForm1::SetUpCharts() {
 }
 
 void TForm1::AutoAxis() {
-    for (ChartToolbar* toolbar : {tcomm, tcomm2})
+    for (charts::ChartToolbar* toolbar : {tcomm, tcomm2})
         if (sender() == toolbar->button(ChartToolbar::AxisReset))
             toolbar->chart()->AutoAxis();
 }
@@ -147,11 +153,11 @@ void TForm1::UpdatePListButtonClick() {
 }
 
 void TForm1::FillProcessList() {
-    const std::vector<vexilo::ProcessInfo> processes = vexilo::ListProcesses();
+    const std::vector<processes::ProcessInfo> processes = processes::ListProcesses();
     QStringList entries;
     entries.reserve(static_cast<qsizetype>(processes.size()));
-    for (const vexilo::ProcessInfo& process : processes)
-        entries.append(QString::fromStdString(vexilo::FormatProcessEntry(process)));
+    for (const processes::ProcessInfo& process : processes)
+        entries.append(QString::fromStdString(processes::FormatProcessEntry(process)));
     ProcessesBox->clear();
     ProcessesBox->addItems(entries);
     ProcessesBox->setCurrentIndex(-1); // a refill always loses the selection
@@ -188,16 +194,16 @@ void TForm1::RunMonitoring() {
     // The run keeps the file it started with, even when fne is changed to
     // look at another log meanwhile.
     const QString path = fne->text();
-    vexilo::LogWriter log(QFile::encodeName(path).toStdString());
+    samplelog::LogWriter log(QFile::encodeName(path).toStdString());
     // The file field may show another log meanwhile: the button says which
     // one this run writes, until it ends.
     ActionButton->setToolTip(QStringLiteral("Запись в файл: %1").arg(QDir::toNativeSeparators(path)));
-    const auto hintBack = qScopeGuard([this] { ActionButton->setToolTip(QString()); });
-    vexilo::SamplePacer pacer;
+    const auto clearHintAtEnd = qScopeGuard([this] { ActionButton->setToolTip(QString()); });
+    monitor::SamplePacer pacer;
     while (ActionButton->text() == kStopCaption) {
-        std::optional<vexilo::ProcessReading> reading;
+        std::optional<monitor::ProcessReading> reading;
         if (processId > 0 && processId <= std::numeric_limits<std::uint32_t>::max())
-            reading = vexilo::TakeReading(static_cast<std::uint32_t>(processId));
+            reading = monitor::TakeReading(static_cast<std::uint32_t>(processId));
         if (!reading) {
             ActionButton->setText(kStartCaption);
             ShowMessage(
@@ -207,7 +213,7 @@ void TForm1::RunMonitoring() {
         }
         pacer.MarkSample();
         // One time for the sample: its three points and its log line.
-        const vexilo::DateTime now = vexilo::NowDateTime();
+        const basics::DateTime now = samplelog::NowDateTime();
         for (TimeChart* chart : {Chart1, Chart2})
             chart->SetSamplingStep(Spin1->value() / 1000.0);
         {
@@ -259,10 +265,12 @@ void TForm1::fneChange() {
 void TForm1::LoadNamedLog() {
     const std::string path = QFile::encodeName(fne->text()).toStdString();
     // Typing goes through many names that are no log (or folders): ignored.
-    if (path.empty() || vexilo::ProbePath(path) != vexilo::PathKind::RegularFile)
+    if (path.empty() || samplelog::ProbePath(path) != samplelog::PathKind::RegularFile)
         return;
-    std::optional<LogPoints> log = LoadLogWithProgress(path, this);
+    std::optional<charts::LogPoints> log = LoadLogWithProgress(path, this);
     if (!log)
         return; // cancelled: the charts keep what they showed
     SetSeriesFromLog(std::move(*log), Series1, Series2, LineSeries3);
 }
+
+} // namespace vexilo::app

@@ -18,12 +18,17 @@
 
 #include <memory>
 
-class LineSeries;
 class QTimer;
 
 namespace Ui {
 class TForm1;
 }
+
+namespace vexilo::app {
+
+using charts::ChartToolbar;
+using charts::LineSeries;
+using charts::TimeChart;
 
 // The main window. Every control keeps its designed name; each handler is
 // named after its control and event.
@@ -79,3 +84,5 @@ private:
     void RunMonitoring();
     void LoadNamedLog();
 };
+
+} // namespace vexilo::app

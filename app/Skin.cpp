@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QStyleHints>
 
+namespace vexilo::app {
+
 void ApplySkin(QApplication& app) {
     // One look on every desktop; the sheet below only recolours it.
     QApplication::setStyle(QStringLiteral("Fusion"));
@@ -19,3 +21,5 @@ void ApplySkin(QApplication& app) {
     // sample a second does.
     QGuiApplication::styleHints()->setCursorFlashTime(0);
 }
+
+} // namespace vexilo::app

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+namespace vexilo::app {
+
 void WaitInterval(QTimer* timer, int milliseconds) {
     if (milliseconds <= 0) {
         // No time left to wait, but a Stop click must still get through.
@@ -24,3 +26,5 @@ void WaitInterval(QTimer* timer, int milliseconds) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     QObject::disconnect(wake);
 }
+
+} // namespace vexilo::app

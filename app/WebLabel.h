@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QUrl>
 
+namespace vexilo::app {
+
 // A label that opens its address in the default browser when clicked.
 class WebLabel : public QLabel {
     Q_OBJECT
@@ -21,3 +23,5 @@ protected:
 private:
     QUrl url_;
 };
+
+} // namespace vexilo::app

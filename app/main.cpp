@@ -7,15 +7,15 @@
 #include <exception>
 
 int main(int argc, char** argv) {
-    VexiloApplication app(argc, argv);
+    vexilo::app::VexiloApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vexilo"));
     try {
-        ApplySkin(app);
-        TForm1 Form1;
+        vexilo::app::ApplySkin(app);
+        vexilo::app::TForm1 Form1;
         Form1.show();
         return QApplication::exec();
     } catch (...) {
-        ShowException(std::current_exception());
+        vexilo::app::ShowException(std::current_exception());
         return EXIT_FAILURE; // the window could not be made: a failure to whoever started it
     }
 }

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+using namespace vexilo::charts;
+
 namespace {
 
 constexpr double kStart = 46000.0;

@@ -22,13 +22,15 @@
 #include <string>
 #include <utility>
 
+using namespace vexilo::charts;
+
 namespace {
 
 int Generate(const char* path, long lines) {
     std::FILE* out = std::fopen(path, "wb");
     if (!out)
         return 1;
-    const std::string header = vexilo::LogHeader();
+    const std::string header = vexilo::samplelog::LogHeader();
     std::fwrite(header.data(), 1, header.size(), out);
     double peak = 0;
     for (long i = 0; i < lines; ++i) {
@@ -36,9 +38,9 @@ int Generate(const char* path, long lines) {
         const double t = static_cast<double>(i);
         const double curr = 50000 + t / 20 + static_cast<double>(i % 997);
         peak = std::max(peak, curr);
-        const vexilo::Sample sample{46000.25 + t * 0.04 / 86400, static_cast<std::int64_t>(curr),
-                                    static_cast<std::int64_t>(peak), i % 101};
-        const std::string line = vexilo::FormatDataLine(sample);
+        const vexilo::samplelog::Sample sample{46000.25 + t * 0.04 / 86400, static_cast<std::int64_t>(curr),
+                                               static_cast<std::int64_t>(peak), i % 101};
+        const std::string line = vexilo::samplelog::FormatDataLine(sample);
         std::fwrite(line.data(), 1, line.size(), out);
     }
     return std::fclose(out) == 0 ? 0 : 1;
@@ -46,16 +48,16 @@ int Generate(const char* path, long lines) {
 
 // Counts the samples and keeps nothing: what the read and the parse cost
 // without the chart's points.
-struct Counter final : vexilo::SampleSink {
+struct Counter final : vexilo::samplelog::SampleSink {
     std::size_t samples = 0;
     void Reserve(std::size_t) override {}
-    void Append(std::span<const vexilo::Sample> taken) override { samples += taken.size(); }
+    void Append(std::span<const vexilo::samplelog::Sample> taken) override { samples += taken.size(); }
 };
 
 int Parse(const char* path) {
     const auto start = std::chrono::steady_clock::now();
     Counter counter;
-    vexilo::LogFileReader reader(path, counter);
+    vexilo::samplelog::LogFileReader reader(path, counter);
     while (reader.Step()) {
     }
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
@@ -76,7 +78,7 @@ int Load(const char* path, int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
 
     LogPoints log;
-    vexilo::LogFileReader reader(path, log);
+    vexilo::samplelog::LogFileReader reader(path, log);
     while (reader.Step()) {
     }
     const std::chrono::duration<double> parsing = std::chrono::steady_clock::now() - start;

@@ -30,7 +30,7 @@ std::string MakeTree(int count) {
 void BM_ListLiveProc(benchmark::State& state) {
     std::size_t count = 0;
     for (auto _ : state)
-        count = vexilo::ListProcesses().size();
+        count = vexilo::processes::ListProcesses().size();
     state.counters["processes"] = static_cast<double>(count);
     state.counters["per_process"] =
         benchmark::Counter(static_cast<double>(count),
@@ -41,7 +41,7 @@ BENCHMARK(BM_ListLiveProc)->Unit(benchmark::kMicrosecond);
 void BM_ListRecordedTree1000(benchmark::State& state) {
     static const std::string root = MakeTree(1000);
     for (auto _ : state)
-        benchmark::DoNotOptimize(vexilo::procfs::ListProcessesIn(root));
+        benchmark::DoNotOptimize(vexilo::processes::ListProcessesIn(root));
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_ListRecordedTree1000)->Unit(benchmark::kMillisecond);

@@ -20,6 +20,9 @@
 #include <string>
 #include <unistd.h>
 
+using namespace vexilo::app;
+using namespace vexilo::charts;
+
 int main(int argc, char** argv) {
     if (argc < 4) {
         std::fprintf(stderr, "usage: %s PID LOG INTERVAL_MS [SAMPLES]\n", argv[0]);

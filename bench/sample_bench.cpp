@@ -36,10 +36,10 @@ BENCHMARK(BM_SampleFloorRawRead)->Unit(benchmark::kMicrosecond);
 
 void BM_SampleQueryAndLoad(benchmark::State& state) {
     const auto pid = static_cast<std::uint32_t>(::getpid());
-    vexilo::ProcessMemoryCounters counters;
+    vexilo::monitor::ProcessMemoryCounters counters;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(vexilo::QueryProcessMemory(pid, counters));
-        benchmark::DoNotOptimize(vexilo::SystemCpuLoad());
+        benchmark::DoNotOptimize(vexilo::monitor::QueryProcessMemory(pid, counters));
+        benchmark::DoNotOptimize(vexilo::monitor::SystemCpuLoad());
     }
 }
 BENCHMARK(BM_SampleQueryAndLoad)->Unit(benchmark::kMicrosecond);
@@ -49,7 +49,7 @@ std::string MakeLog(long lines) {
         (std::filesystem::temp_directory_path() / ("vexilo-bench-" + std::to_string(lines) + ".log"))
             .string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << vexilo::LogHeader();
+    out << vexilo::samplelog::LogHeader();
     for (long i = 0; i < lines; ++i)
         out << "13.12.2026 09:30:01\t\t5216\t\t5480\t\t" << i % 101 << "\r\n";
     return path;
@@ -57,8 +57,8 @@ std::string MakeLog(long lines) {
 
 void BM_AppendToLog(benchmark::State& state) {
     const std::string path = MakeLog(state.range(0));
-    vexilo::LogWriter writer(path);
-    const vexilo::Sample sample{46000.5, 5216, 5480, 12};
+    vexilo::samplelog::LogWriter writer(path);
+    const vexilo::samplelog::Sample sample{46000.5, 5216, 5480, 12};
     for (auto _ : state)
         writer.Append(sample);
     std::filesystem::remove(path);
@@ -66,16 +66,16 @@ void BM_AppendToLog(benchmark::State& state) {
 BENCHMARK(BM_AppendToLog)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->Iterations(200000);
 
 void BM_FormatDataLine(benchmark::State& state) {
-    const vexilo::Sample sample{46000.5, 5216, 5480, 12};
+    const vexilo::samplelog::Sample sample{46000.5, 5216, 5480, 12};
     for (auto _ : state)
-        benchmark::DoNotOptimize(vexilo::FormatDataLine(sample));
+        benchmark::DoNotOptimize(vexilo::samplelog::FormatDataLine(sample));
 }
 BENCHMARK(BM_FormatDataLine);
 
 void BM_ParseDataLine(benchmark::State& state) {
     const std::string line = "13.12.2026 09:30:01\t\t5216\t\t5480\t\t12";
     for (auto _ : state)
-        benchmark::DoNotOptimize(vexilo::ParseDataLine(line));
+        benchmark::DoNotOptimize(vexilo::samplelog::ParseDataLine(line));
 }
 BENCHMARK(BM_ParseDataLine);
 
@@ -83,13 +83,13 @@ BENCHMARK(BM_ParseDataLine);
 // (25 lines share each time text) and 1 s apart (every time text differs).
 void BM_ParseLogText(benchmark::State& state) {
     const double step = static_cast<double>(state.range(0)) / 1000 / 86400;
-    std::string text = vexilo::LogHeader();
+    std::string text = vexilo::samplelog::LogHeader();
     constexpr int kLines = 100000;
     for (int i = 0; i < kLines; ++i)
-        text += vexilo::FormatDataLine({46000.25 + i * step, 50000 + i % 997, 51000, i % 101});
+        text += vexilo::samplelog::FormatDataLine({46000.25 + i * step, 50000 + i % 997, 51000, i % 101});
     for (auto _ : state) {
-        vexilo::LogColumns columns;
-        vexilo::LogParser parser(columns);
+        vexilo::samplelog::LogColumns columns;
+        vexilo::samplelog::LogParser parser(columns);
         parser.Feed(text);
         parser.Finish();
         if (columns.size() != kLines)

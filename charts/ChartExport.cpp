@@ -6,6 +6,8 @@
 #include <QPrinter>
 #include <qcustomplot.h>
 
+namespace vexilo::charts {
+
 bool SaveChart(QCustomPlot* chart, const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("pdf"))
@@ -30,3 +32,5 @@ void PrintChart(QCustomPlot* chart, QPrinter& printer) {
     painter.scale(scale, scale);
     chart->toPainter(&painter, chart->width(), chart->height());
 }
+
+} // namespace vexilo::charts

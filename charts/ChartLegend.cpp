@@ -4,6 +4,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+namespace vexilo::charts {
+
 namespace {
 constexpr int kBoxGap = 4;
 
@@ -63,3 +65,5 @@ void ShadowLegend::draw(QCPPainter* painter) {
     painter->fillRect(outerRect().translated(kShadowOffset, kShadowOffset), shadow_);
     QCPLegend::draw(painter);
 }
+
+} // namespace vexilo::charts

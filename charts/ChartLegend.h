@@ -2,6 +2,8 @@
 
 #include "QCustomPlotInternals.h"
 
+namespace vexilo::charts {
+
 // A legend entry with a check box before the series name: the box shows
 // whether the series is shown, and a click on the entry toggles it. It
 // relies on one of the library's internals (QCustomPlotInternals.h).
@@ -31,3 +33,5 @@ protected:
 private:
     QColor shadow_;
 };
+
+} // namespace vexilo::charts

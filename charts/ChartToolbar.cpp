@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace vexilo::charts {
+
 namespace {
 
 constexpr int kWidth = 37;
@@ -111,14 +113,16 @@ ChartToolbar::ChartToolbar(QWidget* parent)
         if (chart_)
             chart_->SetView3D(on);
     });
-    connect(buttons_[Print], &QToolButton::clicked, this, [this] { Guarded([this] { PrintClicked(); }); });
+    connect(buttons_[Print], &QToolButton::clicked, this,
+            [this] { ReportingFailure([this] { PrintClicked(); }); });
     connect(buttons_[Copy], &QToolButton::clicked, this, [this] {
-        Guarded([this] {
+        ReportingFailure([this] {
             if (chart_)
                 CopyChart(chart_);
         });
     });
-    connect(buttons_[Save], &QToolButton::clicked, this, [this] { Guarded([this] { SaveClicked(); }); });
+    connect(buttons_[Save], &QToolButton::clicked, this,
+            [this] { ReportingFailure([this] { SaveClicked(); }); });
 }
 
 void ChartToolbar::AddButton(Button which, const QString& name, const QString& glyph, const QString& hint) {
@@ -191,5 +195,7 @@ void ChartToolbar::SaveClicked() {
                                        .section(QLatin1Char(' '), 0, 0)
                                        .remove(QLatin1Char(')'));
     if (!SaveChart(chart_, path))
-        throw vexilo::CannotCreateFile(QFile::encodeName(QDir::toNativeSeparators(path)).toStdString());
+        throw basics::CannotCreateFile(QFile::encodeName(QDir::toNativeSeparators(path)).toStdString());
 }
+
+} // namespace vexilo::charts

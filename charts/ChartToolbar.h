@@ -8,6 +8,9 @@
 class QButtonGroup;
 class QLabel;
 class QToolButton;
+
+namespace vexilo::charts {
+
 class TimeChart;
 
 // The vertical tool bar beside a chart: mouse modes, axis reset, print, copy
@@ -30,7 +33,7 @@ signals:
 
 private:
     // Runs a button's work; a failure is reported, never thrown on.
-    template <typename Work> void Guarded(Work&& work) {
+    template <typename Work> void ReportingFailure(Work&& work) {
         try {
             work();
         } catch (...) {
@@ -47,3 +50,5 @@ private:
     QLabel* values_;
     TimeChart* chart_ = nullptr;
 };
+
+} // namespace vexilo::charts

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace vexilo::charts {
+
 LineSeries::LineSeries(RibbonGraph* graph, Listener listener)
     : graph_(graph), listener_(std::move(listener)) {}
 
@@ -19,7 +21,7 @@ void LineSeries::UpdateValueRange(double y) {
     maxValue_ = std::max(maxValue_, y);
 }
 
-void LineSeries::AddXY(vexilo::DateTime x, double y) {
+void LineSeries::AddXY(basics::DateTime x, double y) {
     const double key = ChartKey(x);
     const bool atEnd = graph_->data()->isEmpty() || key >= (graph_->data()->constEnd() - 1)->key;
     graph_->addData(key, y);
@@ -97,3 +99,5 @@ bool LineSeries::ValueRange(double& lower, double& upper) const {
     upper = maxValue_;
     return true;
 }
+
+} // namespace vexilo::charts

@@ -14,6 +14,8 @@
 #include <limits>
 #include <vector>
 
+namespace vexilo::charts {
+
 class LogPoints;
 
 // A series' points built apart from it, with their value range.
@@ -42,7 +44,7 @@ public:
 
     // Adds a point at the end; X must not go back in time for a fast add, but
     // an older X is still put in its place.
-    void AddXY(vexilo::DateTime x, double y);
+    void AddXY(basics::DateTime x, double y);
     void Clear();
     // Replaces every point at once. keys are chart keys (see ChartTime.h);
     // sorted says whether they are already ascending.
@@ -79,3 +81,5 @@ private:
     double minValue_ = 0;
     double maxValue_ = 0;
 };
+
+} // namespace vexilo::charts

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace vexilo::charts {
+
 namespace {
 
 constexpr double kValueMargin = 0.05; // of the value span, above and below
@@ -52,3 +54,5 @@ std::optional<AxisSpans> FollowingAxes(const AxisSpans& shown, const AxisSpans& 
     }
     return axes;
 }
+
+} // namespace vexilo::charts

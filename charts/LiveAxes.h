@@ -2,6 +2,8 @@
 
 #include <optional>
 
+namespace vexilo::charts {
+
 // How a time chart's axes follow its data, as plain arithmetic: keys are
 // seconds on the chart's time axis, values the series' units.
 
@@ -29,3 +31,5 @@ AxisSpans FittedAxes(const AxisSpans& data);
 // samplingStep: the run's interval in seconds, 0 when none is known.
 std::optional<AxisSpans> FollowingAxes(const AxisSpans& shown, const AxisSpans& data, bool chartWasEmpty,
                                        double samplingStep);
+
+} // namespace vexilo::charts

@@ -6,6 +6,8 @@
 #include <memory>
 #include <utility>
 
+namespace vexilo::charts {
+
 namespace {
 
 // At most 25 frames a second: a 10 ms run still looks live, and drawing is
@@ -42,7 +44,7 @@ LivePlot::LivePlot(QWidget* parent)
     // again as new segments, millions of them after a log is loaded.
     connect(this, &QCustomPlot::beforeReplot, this, [this] {
         for (std::size_t i = 0; i < graphs_.size(); ++i)
-            drawn_[i] = shown_[i] = graphs_[i]->dataCount();
+            inFrame_[i] = onScreen_[i] = graphs_[i]->dataCount();
     });
     connect(this, &QCustomPlot::afterReplot, this, [this] {
         // One pixel in from the plot's edges, where the axes lie over the
@@ -58,8 +60,8 @@ LivePlot::LivePlot(QWidget* parent)
 
 void LivePlot::AddLiveGraph(RibbonGraph* graph) {
     graphs_.push_back(graph);
-    drawn_.push_back(0);
-    shown_.push_back(0);
+    inFrame_.push_back(0);
+    onScreen_.push_back(0);
 }
 
 void LivePlot::RequestReplot() {
@@ -132,15 +134,15 @@ void LivePlot::ShowNewSegments(bool paintNow) {
     for (std::size_t i = 0; i < graphs_.size(); ++i) {
         const QCPGraph* graph = graphs_[i];
         const int count = graph->dataCount();
-        many = many || count - drawn_[i] > kSegmentsOverFrame;
-        if (graph->visible() && count > shown_[i] && count >= 2) {
+        many = many || count - inFrame_[i] > kSegmentsOverFrame;
+        if (graph->visible() && count > onScreen_[i] && count >= 2) {
             const int pad = qCeil(graph->pen().widthF()) + 2;
-            dirty |= PixelsFrom(*graph, shown_[i] - 1)
+            dirty |= PixelsFrom(*graph, onScreen_[i] - 1)
                          .boundingRect()
                          .toAlignedRect()
                          .adjusted(-pad, -pad, pad, pad);
         }
-        shown_[i] = count;
+        onScreen_[i] = count;
     }
     if (many) {
         const QSharedPointer<QCPAbstractPaintBuffer>& frame = mPaintBuffers.first();
@@ -148,7 +150,7 @@ void LivePlot::ShowNewSegments(bool paintNow) {
         DrawSegments(*painter, rect());
         painter.reset();
         frame->donePainting();
-        drawn_ = shown_;
+        inFrame_ = onScreen_;
     }
     const QRect area = dirty & segmentClip_.boundingRect();
     if (paintNow)
@@ -164,7 +166,7 @@ void LivePlot::DrawSegments(QCPPainter& painter, const QRect& area) const {
         painter.setClipRegion(segmentClip_);
     for (std::size_t i = 0; i < graphs_.size(); ++i) {
         const RibbonGraph* graph = graphs_[i];
-        const int from = std::max(drawn_[i] - 1, 0);
+        const int from = std::max(inFrame_[i] - 1, 0);
         if (!graph->visible() || graph->dataCount() - from < 2)
             continue;
         painter.setAntialiasing(!notAntialiasedElements().testFlag(QCP::aePlottables) &&
@@ -199,3 +201,5 @@ void LivePlot::paintEvent(QPaintEvent* event) {
     if (FrameIsCurrent())
         DrawSegments(painter, event->rect());
 }
+
+} // namespace vexilo::charts

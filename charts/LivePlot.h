@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <vector>
 
+namespace vexilo::charts {
+
 // A plot that stays light while a run adds points: whole frames at most 25
 // times a second, and between them a run's new points drawn as segments over
 // the frame drawn last (a whole frame costs about 11 ms at a million points,
@@ -58,7 +60,7 @@ private:
     bool replotWhenShown_ = false;
     // Per graph: the points in the last frame, and the points on screen.
     std::vector<RibbonGraph*> graphs_;
-    std::vector<int> drawn_, shown_;
+    std::vector<int> inFrame_, onScreen_;
     QRect plotInside_, legendArea_;
     QRegion segmentClip_; // where segments may be drawn: inside the plot, not under the legend
     bool segmentsScheduled_ = false;
@@ -66,3 +68,5 @@ private:
     QTimer* segmentTimer_;
     QElapsedTimer sinceSegments_;
 };
+
+} // namespace vexilo::charts

@@ -4,13 +4,15 @@
 
 #include <utility>
 
+namespace vexilo::charts {
+
 void LogPoints::Reserve(std::size_t samples) {
     for (SeriesPoints* series : {&series_.curr, &series_.peak, &series_.load})
         series->Reserve(samples);
 }
 
-void LogPoints::Append(std::span<const vexilo::Sample> samples) {
-    for (const vexilo::Sample& sample : samples) {
+void LogPoints::Append(std::span<const samplelog::Sample> samples) {
+    for (const samplelog::Sample& sample : samples) {
         const double key = ChartKey(sample.time);
         series_.sorted = series_.sorted && key >= lastKey_;
         lastKey_ = key;
@@ -31,3 +33,5 @@ void SetSeriesFromLog(LogPoints&& log, LineSeries* curr, LineSeries* peak, LineS
     peak->SetPoints(std::move(series.peak), series.sorted);
     load->SetPoints(std::move(series.load), series.sorted);
 }
+
+} // namespace vexilo::charts

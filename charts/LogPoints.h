@@ -6,13 +6,15 @@
 #include <cstddef>
 #include <limits>
 
+namespace vexilo::charts {
+
 // A log's samples made into the points of its three series as it is read.
 // Nothing reaches the series until SetSeriesFromLog, so a load given up
 // halfway leaves them as they were.
-class LogPoints final : public vexilo::SampleSink {
+class LogPoints final : public samplelog::SampleSink {
 public:
     void Reserve(std::size_t samples) override;
-    void Append(std::span<const vexilo::Sample> samples) override;
+    void Append(std::span<const samplelog::Sample> samples) override;
     std::size_t size() const { return static_cast<std::size_t>(series_.curr.points.size()); }
 
     struct Series {
@@ -28,3 +30,5 @@ private:
 };
 
 void SetSeriesFromLog(LogPoints&& log, LineSeries* curr, LineSeries* peak, LineSeries* load);
+
+} // namespace vexilo::charts

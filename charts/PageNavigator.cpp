@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+namespace vexilo::charts {
+
 namespace {
 
 // Enabled buttons: black to silver; disabled ones end in silver too but start
@@ -60,3 +62,5 @@ void PageNavigator::Show(std::size_t page, std::size_t pageCount) {
 QString PageNavigator::Text() const {
     return label_->text();
 }
+
+} // namespace vexilo::charts

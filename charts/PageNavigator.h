@@ -5,6 +5,8 @@
 class QLabel;
 class QToolButton;
 
+namespace vexilo::charts {
+
 // The page-number tool drawn on a chart: "Стр. N из M" with buttons to the
 // first, previous, next and last page.
 class PageNavigator : public QWidget {
@@ -34,3 +36,5 @@ private:
     QToolButton* next_;
     QToolButton* last_;
 };
+
+} // namespace vexilo::charts

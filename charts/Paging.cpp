@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace vexilo::charts {
+
 std::size_t Paging::PageCount() const {
     if (perPage_ == 0 || count_ == 0)
         return 1;
@@ -34,3 +36,5 @@ std::pair<std::size_t, std::size_t> Paging::Range() const {
     const std::size_t first = (page_ - 1) * perPage_;
     return {std::min(first, count_), std::min(first + perPage_, count_)};
 }
+
+} // namespace vexilo::charts

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <utility>
 
+namespace vexilo::charts {
+
 // Which points of a chart are shown when it shows them page by page.
 // Pages count from 1; page N holds points [(N-1)*perPage, N*perPage).
 class Paging {
@@ -30,3 +32,5 @@ private:
     std::size_t count_ = 0;
     std::size_t page_ = 1;
 };
+
+} // namespace vexilo::charts

@@ -21,6 +21,10 @@
 // minimumOuterSizeHint, selectTest).
 #include <qcustomplot.h>
 
+namespace vexilo::charts {
+
 static_assert(QCUSTOMPLOT_VERSION >= 0x020100 && QCUSTOMPLOT_VERSION < 0x020200,
               "the charts rely on internals of QCustomPlot 2.1: check each one listed in "
               "QCustomPlotInternals.h against this version, then change this check");
+
+} // namespace vexilo::charts

@@ -4,7 +4,11 @@
 
 #include <QColor>
 
+namespace vexilo::charts {
+
 // The charts' shared colours as Qt takes them.
-inline QColor ToQColor(vexilo::Rgb colour) {
+inline QColor ToQColor(samplelog::Rgb colour) {
     return QColor(colour.red, colour.green, colour.blue);
 }
+
+} // namespace vexilo::charts

@@ -2,6 +2,8 @@
 
 #include "View3D.h"
 
+namespace vexilo::charts {
+
 RibbonGraph::RibbonGraph(QCPAxis* keyAxis, QCPAxis* valueAxis, const View3D* view)
     : QCPGraph(keyAxis, valueAxis), view_(view) {}
 
@@ -131,3 +133,5 @@ void RibbonGraph::draw(QCPPainter* painter) {
             painter->drawPolyline(stretch.translated(shift));
     }
 }
+
+} // namespace vexilo::charts

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace vexilo::charts {
+
 struct View3D;
 
 // A line series that, in the 3D view, is drawn as a ribbon at its own depth
@@ -40,9 +42,11 @@ private:
     const View3D* view_;
     double front_ = 0, back_ = 1;
     std::vector<Gap> gaps_;
-    vexilo::GapFinder finder_;
+    samplelog::GapFinder finder_;
     double lastKey_ = 0;
 };
 
 // The stretches of a line between its breaks (NaN points).
 std::vector<QPolygonF> LineStretches(const QVector<QPointF>& lines);
+
+} // namespace vexilo::charts

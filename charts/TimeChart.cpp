@@ -6,6 +6,8 @@
 #include "RibbonGraph.h"
 #include "Walls3D.h"
 
+namespace vexilo::charts {
+
 TimeChart::TimeChart(QWidget* parent) : LivePlot(parent), navigator_(new PageNavigator(this)) {
     SetUpLook();
     navigator_->hide();
@@ -113,3 +115,5 @@ void TimeChart::mouseMoveEvent(QMouseEvent* event) {
     }
     QCustomPlot::mouseMoveEvent(event);
 }
+
+} // namespace vexilo::charts

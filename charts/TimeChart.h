@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace vexilo::charts {
+
 class LineSeries;
 class PageNavigator;
 
@@ -94,3 +96,5 @@ private:
     QPixmap flatBackground_; // the plot's background in 2D; the back wall replaces it in 3D
     QPointF dragFrom_;
 };
+
+} // namespace vexilo::charts

@@ -2,6 +2,8 @@
 #include "RibbonGraph.h"
 #include "TimeChart.h"
 
+namespace vexilo::charts {
+
 // The oblique 3D view: each shown series a ribbon at its own depth.
 
 void TimeChart::SetView3D(bool enabled) {
@@ -47,3 +49,5 @@ void TimeChart::DragView3D(const QPointF& moved) {
         view3D_.SetDepth(view3D_.depthPercent - static_cast<int>(moved.y() / 2));
     View3DChanged();
 }
+
+} // namespace vexilo::charts

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace vexilo::charts {
+
 namespace {
 
 QCPRange ToRange(const Span& span) {
@@ -91,3 +93,5 @@ void TimeChart::SetRanges(const AxisSpans& axes) {
     yAxis->setRange(ToRange(axes.values));
     settingRange_ = false;
 }
+
+} // namespace vexilo::charts

@@ -2,13 +2,15 @@
 #include "QtColours.h"
 #include "TimeChart.h"
 
+namespace vexilo::charts {
+
 // How a chart looks: its gradients, fonts, axes and legend.
 
 namespace {
 
-const QColor kLight = ToQColor(vexilo::kPlotTop);
-const QColor kAxisLine = ToQColor(vexilo::kAxisColour);
-const QColor kGrid = ToQColor(vexilo::kGridColour);
+const QColor kLight = ToQColor(samplelog::kPlotTop);
+const QColor kAxisLine = ToQColor(samplelog::kAxisColour);
+const QColor kGrid = ToQColor(samplelog::kGridColour);
 const QColor kLabelColour(Qt::black);
 
 // A vertical gradient as a picture the chart scales once per size and then
@@ -82,3 +84,5 @@ void TimeChart::ShowTimeLabels(bool shown) {
     // Hidden by colour, so the plot keeps its size.
     xAxis->setTickLabelColor(shown ? kLabelColour : QColor(Qt::transparent));
 }
+
+} // namespace vexilo::charts

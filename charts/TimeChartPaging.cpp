@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace vexilo::charts {
+
 // Pages of a fixed number of points, each scaled to its own points.
 
 void TimeChart::SetMaxPointsPerPage(std::size_t points) {
@@ -40,3 +42,5 @@ void TimeChart::PlaceNavigator() {
     const QRect area = axisRect()->rect();
     navigator_->move(area.left() + 8, area.top() + 8);
 }
+
+} // namespace vexilo::charts

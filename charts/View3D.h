@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace vexilo::charts {
+
 // The oblique 3D view of a chart: how deep the plot is, and from where it
 // is seen. Plain numbers, so the limits are tested without a display.
 struct View3D {
@@ -32,3 +34,5 @@ private:
     double Depth(double chartWidth) const { return enabled ? chartWidth * depthPercent / 100.0 : 0.0; }
     static double Radians(double degrees) { return degrees * 3.14159265358979323846 / 180.0; }
 };
+
+} // namespace vexilo::charts

@@ -2,6 +2,8 @@
 
 #include "View3D.h"
 
+namespace vexilo::charts {
+
 namespace {
 const QColor kSideWall(255, 255, 224);
 const QColor kLight(234, 234, 234);
@@ -32,3 +34,5 @@ void Walls3D::draw(QCPPainter* painter) {
     painter->setBrush(gradient);
     painter->drawRect(back);
 }
+
+} // namespace vexilo::charts

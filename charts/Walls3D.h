@@ -2,6 +2,8 @@
 
 #include <qcustomplot.h>
 
+namespace vexilo::charts {
+
 struct View3D;
 
 // The walls of the 3D view: the back wall with the plot's gradient, and the
@@ -20,3 +22,5 @@ protected:
 private:
     const View3D* view_;
 };
+
+} // namespace vexilo::charts

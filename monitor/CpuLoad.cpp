@@ -1,6 +1,6 @@
 #include "CpuLoad.h"
 
-namespace vexilo {
+namespace vexilo::monitor {
 namespace {
 
 // A counter that went backwards (a processor taken offline, a counter reset)
@@ -30,4 +30,4 @@ int SystemCpuLoad() {
     return ReadCpuTimes(now) ? meter.Update(now) : meter.LastLoad();
 }
 
-} // namespace vexilo
+} // namespace vexilo::monitor

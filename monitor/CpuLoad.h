@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vexilo {
+namespace vexilo::monitor {
 
 // Cumulative CPU times since boot, summed over all processors, in the
 // platform's own unit. Kernel time counts idle time in, as Windows reports it.
@@ -30,4 +30,4 @@ private:
 // whole program, so successive runs continue from each other's readings.
 int SystemCpuLoad();
 
-} // namespace vexilo
+} // namespace vexilo::monitor

@@ -5,7 +5,7 @@
 // windows.h first: the process-status header builds on its types.
 #include <psapi.h>
 
-namespace vexilo {
+namespace vexilo::monitor {
 namespace {
 
 // The rights to query a process's information and to read its memory.
@@ -70,4 +70,4 @@ bool ReadCpuTimes(CpuTimes& times) {
     return true;
 }
 
-} // namespace vexilo
+} // namespace vexilo::monitor

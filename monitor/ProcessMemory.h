@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vexilo {
+namespace vexilo::monitor {
 
 // Memory counters of one process, in bytes: the resident set (what Windows
 // calls the working set) and its peak over the life of the process.
@@ -37,4 +37,4 @@ constexpr std::uint64_t BytesToKiB(std::uint64_t bytes) {
     return bytes >> 10;
 }
 
-} // namespace vexilo
+} // namespace vexilo::monitor

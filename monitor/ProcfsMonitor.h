@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexilo::procfs {
+namespace vexilo::monitor {
 
 // VmRSS and VmHWM of the text of /proc/PID/status.
 bool ParseStatusMemory(std::string_view status, ProcessMemoryCounters& counters);
@@ -32,4 +32,4 @@ bool QueryProcessMemoryIn(const std::string& procRoot, std::uint32_t processId,
                           ProcessMemoryCounters& counters);
 bool ReadCpuTimesIn(const std::string& procRoot, CpuTimes& times);
 
-} // namespace vexilo::procfs
+} // namespace vexilo::monitor

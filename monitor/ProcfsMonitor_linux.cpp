@@ -6,7 +6,7 @@
 #include <charconv>
 #include <unistd.h>
 
-namespace vexilo::procfs {
+namespace vexilo::monitor {
 namespace {
 
 bool ParseNumber(std::string_view& text, std::uint64_t& value) {
@@ -74,7 +74,7 @@ bool QueryProcessMemoryIn(const std::string& procRoot, std::uint32_t processId,
     if (processId == 0) // the idle task: no /proc entry, nothing to read
         return false;
     thread_local std::string status;
-    return ReadFileKeptOpen(procRoot + "/" + std::to_string(processId) + "/status", status) &&
+    return procfs::ReadFileKeptOpen(procRoot + "/" + std::to_string(processId) + "/status", status) &&
            ParseStatusMemory(status, counters);
 }
 
@@ -91,7 +91,7 @@ MeasureRead QueryProcessMeasureIn(const std::string& procRoot, std::uint32_t pro
     // of writing status, which a tree pays for each of its processes.
     std::string text;
     StatmPages pages;
-    if (!ReadFile(folder + "/statm", text) || !ParseStatm(text, pages) || pages.size == 0)
+    if (!procfs::ReadFile(folder + "/statm", text) || !ParseStatm(text, pages) || pages.size == 0)
         return MeasureRead::Gone; // a zombie, or a process ending, has no memory left
     static const std::uint64_t pageBytes = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     if (measure == MemoryMeasure::Rss) {
@@ -104,7 +104,7 @@ MeasureRead QueryProcessMeasureIn(const std::string& procRoot, std::uint32_t pro
     }
     // smaps_rollup needs the rights to trace the process: another user's
     // process shows its statm to all, but not this.
-    if (!ReadFile(folder + "/smaps_rollup", text))
+    if (!procfs::ReadFile(folder + "/smaps_rollup", text))
         return MeasureRead::Refused;
     // Empty for a process whose memory went after statm was read.
     return ParseKiBField(text, "Pss:", bytes) ? MeasureRead::Read : MeasureRead::Gone;
@@ -112,7 +112,7 @@ MeasureRead QueryProcessMeasureIn(const std::string& procRoot, std::uint32_t pro
 
 bool ReadCpuTimesIn(const std::string& procRoot, CpuTimes& times) {
     thread_local std::string stat;
-    return ReadFileKeptOpen(procRoot + "/stat", stat) && ParseStatCpuTimes(stat, times);
+    return procfs::ReadFileKeptOpen(procRoot + "/stat", stat) && ParseStatCpuTimes(stat, times);
 }
 
-} // namespace vexilo::procfs
+} // namespace vexilo::monitor

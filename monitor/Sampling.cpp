@@ -3,7 +3,7 @@
 #include "CpuLoad.h"
 #include "ProcessMemory.h"
 
-namespace vexilo {
+namespace vexilo::monitor {
 
 std::optional<ProcessReading> TakeReading(std::uint32_t processId) {
     ProcessMemoryCounters counters;
@@ -34,4 +34,4 @@ int SamplePacer::WaitMs(int intervalMs, Clock::time_point now) {
     return static_cast<int>(wait.count());
 }
 
-} // namespace vexilo
+} // namespace vexilo::monitor

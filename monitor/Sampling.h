@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace vexilo {
+namespace vexilo::monitor {
 
 // What one cycle of a run reads: the process's resident memory and its peak
 // in KiB, and the system CPU load in percent since the previous reading.
@@ -35,4 +35,4 @@ private:
     std::optional<Clock::time_point> due_;
 };
 
-} // namespace vexilo
+} // namespace vexilo::monitor

@@ -1,9 +1,9 @@
 #include "ProcessList.h"
 
-namespace vexilo {
+namespace vexilo::processes {
 
 std::string FormatProcessEntry(const ProcessInfo& process) {
     return std::to_string(process.pid) + " | " + process.name;
 }
 
-} // namespace vexilo
+} // namespace vexilo::processes

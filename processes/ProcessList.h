@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace vexilo {
+namespace vexilo::processes {
 
 struct ProcessInfo {
     std::uint32_t pid = 0;
@@ -22,4 +22,4 @@ std::vector<std::uint32_t> ProcessTree(std::uint32_t pid);
 // "PID | name": the text of one entry of the process box.
 std::string FormatProcessEntry(const ProcessInfo& process);
 
-} // namespace vexilo
+} // namespace vexilo::processes

@@ -2,14 +2,14 @@
 #include "ProcfsProcessList.h"
 #include "ProcfsProcessTree.h"
 
-namespace vexilo {
+namespace vexilo::processes {
 
 std::vector<ProcessInfo> ListProcesses() {
-    return procfs::ListProcessesIn("/proc");
+    return ListProcessesIn("/proc");
 }
 
 std::vector<std::uint32_t> ProcessTree(std::uint32_t pid) {
-    return procfs::ProcessTreeIn("/proc", pid);
+    return ProcessTreeIn("/proc", pid);
 }
 
-} // namespace vexilo
+} // namespace vexilo::processes

@@ -6,7 +6,7 @@
 #include <set>
 #include <tlhelp32.h>
 
-namespace vexilo {
+namespace vexilo::processes {
 
 std::vector<ProcessInfo> ListProcesses() {
     std::vector<ProcessInfo> processes;
@@ -59,4 +59,4 @@ std::vector<std::uint32_t> ProcessTree(std::uint32_t pid) {
     return tree;
 }
 
-} // namespace vexilo
+} // namespace vexilo::processes

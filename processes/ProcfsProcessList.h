@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vexilo::procfs {
+namespace vexilo::processes {
 
 // A pid or thread id as /proc names it: digits, the first not 0.
 std::optional<std::uint32_t> ParsePid(std::string_view text);
@@ -23,4 +23,4 @@ std::vector<ProcessInfo> ListProcessesIn(const std::string& procRoot);
 // The executable name from the text of /proc/PID/comm and /proc/PID/cmdline.
 std::string ChooseProcessName(std::string_view comm, std::string_view cmdline);
 
-} // namespace vexilo::procfs
+} // namespace vexilo::processes

@@ -5,7 +5,7 @@
 #include <dirent.h>
 #include <memory>
 
-namespace vexilo::procfs {
+namespace vexilo::processes {
 namespace {
 
 // The kernel keeps at most TASK_COMM_LEN - 1 = 15 characters of the name.
@@ -59,11 +59,11 @@ std::vector<ProcessInfo> ListProcessesIn(const std::string& procRoot) {
         process.pid = pid;
         path.assign(procRoot).append("/").append(std::to_string(pid));
         const std::size_t base = path.size();
-        if (!ReadFile(path.append("/comm"), comm))
+        if (!procfs::ReadFile(path.append("/comm"), comm))
             continue; // vanished since readdir
         const bool mayBeCut = comm.size() >= kCommLength;
         path.resize(base);
-        if (mayBeCut && !ReadFile(path.append("/cmdline"), cmdline))
+        if (mayBeCut && !procfs::ReadFile(path.append("/cmdline"), cmdline))
             cmdline.clear();
         process.name = ChooseProcessName(comm, mayBeCut ? cmdline : std::string_view());
         processes.push_back(std::move(process));
@@ -71,4 +71,4 @@ std::vector<ProcessInfo> ListProcessesIn(const std::string& procRoot) {
     return processes;
 }
 
-} // namespace vexilo::procfs
+} // namespace vexilo::processes

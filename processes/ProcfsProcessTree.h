@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vexilo::procfs {
+namespace vexilo::processes {
 
 // The pids in the text of /proc/PID/task/TID/children ("1234 1240 "): the
 // children that thread started and that still live (Linux 3.5, with
@@ -24,4 +24,4 @@ std::optional<std::uint32_t> ParseStatParent(std::string_view stat);
 // where the kernel has no such files, the parent links of every process.
 std::vector<std::uint32_t> ProcessTreeIn(const std::string& procRoot, std::uint32_t pid);
 
-} // namespace vexilo::procfs
+} // namespace vexilo::processes

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-namespace vexilo::procfs {
+namespace vexilo::processes {
 namespace {
 
 // The children of every thread of pid; none when the kernel keeps no
@@ -17,7 +17,7 @@ std::optional<std::vector<std::uint32_t>> ChildrenOf(const std::string& procRoot
     std::optional<std::vector<std::uint32_t>> children;
     std::string text;
     for (const std::uint32_t thread : NumericEntriesIn(tasks)) {
-        if (!ReadFile(tasks + std::to_string(thread) + "/children", text))
+        if (!procfs::ReadFile(tasks + std::to_string(thread) + "/children", text))
             continue; // the thread ended, or there are no such files
         if (!children)
             children.emplace();
@@ -32,7 +32,7 @@ std::multimap<std::uint32_t, std::uint32_t> ChildrenByParent(const std::string& 
     std::multimap<std::uint32_t, std::uint32_t> children;
     std::string stat;
     for (const std::uint32_t pid : NumericEntriesIn(procRoot))
-        if (ReadFile(procRoot + "/" + std::to_string(pid) + "/stat", stat))
+        if (procfs::ReadFile(procRoot + "/" + std::to_string(pid) + "/stat", stat))
             if (const auto parent = ParseStatParent(stat))
                 children.emplace(*parent, pid);
     return children;
@@ -93,4 +93,4 @@ std::vector<std::uint32_t> ProcessTreeIn(const std::string& procRoot, std::uint3
     return tree;
 }
 
-} // namespace vexilo::procfs
+} // namespace vexilo::processes

@@ -18,18 +18,18 @@ struct Part {
 // The samples of the part of a log chosen, summed up as they are read, and
 // what they measure: the window's measure until a recorder's line names
 // another.
-class ChosenPartSink final : public SampleSink {
+class ChosenPartSink final : public samplelog::SampleSink {
 public:
-    ChosenPartSink(const PartChoice& choice, SampleSink* everySample)
+    ChosenPartSink(const PartChoice& choice, samplelog::SampleSink* everySample)
         : choice_(choice), everySample_(everySample) {}
     void Reserve(std::size_t count) override {
         if (everySample_)
             everySample_->Reserve(count);
     }
-    void Append(std::span<const Sample> samples) override {
+    void Append(std::span<const samplelog::Sample> samples) override {
         if (everySample_)
             everySample_->Append(samples);
-        for (const Sample& sample : samples) {
+        for (const samplelog::Sample& sample : samples) {
             if (read++ == 0)
                 first_ = sample.time;
             const double since = (sample.time - first_) * 86400;
@@ -52,8 +52,8 @@ public:
 
 private:
     const PartChoice& choice_;
-    SampleSink* everySample_;
-    DateTime first_ = 0;
+    samplelog::SampleSink* everySample_;
+    basics::DateTime first_ = 0;
     LogMeasure measure_;
 };
 
@@ -70,15 +70,15 @@ std::string MixedMeasures(const std::string& log, const std::vector<Part>& parts
 } // namespace
 
 std::optional<LogFigures> ReadPart(const std::string& log, const PartChoice& choice,
-                                   SampleSink* everySample) {
+                                   samplelog::SampleSink* everySample) {
     ChosenPartSink sink(choice, everySample);
     std::uint64_t lines = 0;
     try {
-        LogFileReader reader(log, sink);
+        samplelog::LogFileReader reader(log, sink);
         while (reader.Step()) {
         }
         lines = reader.lines();
-    } catch (const AppError& error) {
+    } catch (const basics::AppError& error) {
         std::cerr << "vexilo-record: " << error.what() << "\n";
         return std::nullopt;
     }

@@ -19,6 +19,6 @@ struct PartChoice {
 // mixes samples that count different things. everySample, when given, is
 // handed every sample of the log, chosen or not.
 std::optional<LogFigures> ReadPart(const std::string& log, const PartChoice& choice,
-                                   SampleSink* everySample = nullptr);
+                                   samplelog::SampleSink* everySample = nullptr);
 
 } // namespace vexilo::recorder

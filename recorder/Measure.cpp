@@ -6,20 +6,21 @@ constexpr std::string_view kLineStart = "# vexilo-record --memory ";
 constexpr std::string_view kChildren = " --children";
 } // namespace
 
-const char* MeasureWord(MemoryMeasure memory) {
+const char* MeasureWord(monitor::MemoryMeasure memory) {
     switch (memory) {
-    case MemoryMeasure::Anon:
+    case monitor::MemoryMeasure::Anon:
         return "anon";
-    case MemoryMeasure::Pss:
+    case monitor::MemoryMeasure::Pss:
         return "pss";
-    case MemoryMeasure::Rss:
+    case monitor::MemoryMeasure::Rss:
         break;
     }
     return "rss";
 }
 
-std::optional<MemoryMeasure> ParseMeasureWord(std::string_view word) {
-    for (const MemoryMeasure memory : {MemoryMeasure::Rss, MemoryMeasure::Anon, MemoryMeasure::Pss})
+std::optional<monitor::MemoryMeasure> ParseMeasureWord(std::string_view word) {
+    for (const monitor::MemoryMeasure memory :
+         {monitor::MemoryMeasure::Rss, monitor::MemoryMeasure::Anon, monitor::MemoryMeasure::Pss})
         if (word == MeasureWord(memory))
             return memory;
     return std::nullopt;
@@ -55,7 +56,7 @@ std::optional<LogMeasure> ParseMeasureLine(std::string_view line) {
         measure.children = true;
         options.remove_suffix(kChildren.size());
     }
-    const std::optional<MemoryMeasure> memory = ParseMeasureWord(options);
+    const std::optional<monitor::MemoryMeasure> memory = ParseMeasureWord(options);
     if (!memory)
         return std::nullopt;
     measure.memory = *memory;

@@ -13,16 +13,16 @@ namespace vexilo::recorder {
 // What a log's memory columns count: which measure, of the process alone or
 // of it and its descendants summed. The window's own logs are {Rss, false}.
 struct LogMeasure {
-    MemoryMeasure memory = MemoryMeasure::Rss;
+    monitor::MemoryMeasure memory = monitor::MemoryMeasure::Rss;
     bool children = false;
 
-    bool plain() const { return memory == MemoryMeasure::Rss && !children; }
+    bool plain() const { return memory == monitor::MemoryMeasure::Rss && !children; }
     bool operator==(const LogMeasure&) const = default;
 };
 
 // "rss", "anon", "pss": the word --memory takes.
-const char* MeasureWord(MemoryMeasure memory);
-std::optional<MemoryMeasure> ParseMeasureWord(std::string_view word);
+const char* MeasureWord(monitor::MemoryMeasure memory);
+std::optional<monitor::MemoryMeasure> ParseMeasureWord(std::string_view word);
 
 // The line a recorder writes before its first sample when the columns mean
 // something else than the window's, without its line end:

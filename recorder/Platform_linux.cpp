@@ -149,7 +149,7 @@ std::optional<int> Command::Wait(int requestsSeen) {
 
 std::vector<std::uint32_t> Command::Tree() {
     // The recorder's descendants: the command's, and those it left behind.
-    std::vector<std::uint32_t> tree = ProcessTree(OwnProcessId());
+    std::vector<std::uint32_t> tree = processes::ProcessTree(OwnProcessId());
     if (!tree.empty())
         tree.erase(tree.begin());
     // The recorder's own children besides the command were left to it; one

@@ -125,7 +125,7 @@ std::optional<int> Command::Wait(int requestsSeen) {
 
 std::vector<std::uint32_t> Command::Tree() {
     if (job_ == -1)
-        return ProcessTree(pid_);
+        return processes::ProcessTree(pid_);
     // The list's header, then one ULONG_PTR a process; grown until all fit.
     std::vector<ULONG_PTR> buffer(64);
     while (true) {
@@ -138,7 +138,7 @@ std::vector<std::uint32_t> Command::Tree() {
         const BOOL read = QueryInformationJobObject(reinterpret_cast<HANDLE>(job_),
                                                     JobObjectBasicProcessIdList, list, bytes, nullptr);
         if (!read && GetLastError() != ERROR_MORE_DATA)
-            return ProcessTree(pid_);
+            return processes::ProcessTree(pid_);
         if (read || list->NumberOfAssignedProcesses <= room) {
             std::vector<std::uint32_t> tree;
             for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i)

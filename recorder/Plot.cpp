@@ -20,12 +20,12 @@ namespace {
 constexpr double kLeft = 64, kRight = 40, kTop = 34, kBottom = 44;
 
 // Every sample of a log, into columns as wide as the picture allows.
-class ColumnSink final : public SampleSink {
+class ColumnSink final : public samplelog::SampleSink {
 public:
     explicit ColumnSink(std::size_t count) : columns(count) {}
     void Reserve(std::size_t) override {}
-    void Append(std::span<const Sample> samples) override {
-        for (const Sample& sample : samples) {
+    void Append(std::span<const samplelog::Sample> samples) override {
+        for (const samplelog::Sample& sample : samples) {
             if (read++ == 0)
                 firstDays = sample.time;
             const double since = (sample.time - firstDays) * 86400;
@@ -40,7 +40,7 @@ public:
     double firstDays = 0, lastSeconds = 0;
 
 private:
-    GapFinder gaps;
+    samplelog::GapFinder gaps;
 };
 
 struct Drawn {
@@ -48,7 +48,7 @@ struct Drawn {
     ColumnSink sink;
 };
 
-std::string Hex(Rgb c) {
+std::string Hex(samplelog::Rgb c) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", c.red, c.green, c.blue);
     return text;
@@ -220,13 +220,13 @@ std::string Frame(const PlotOptions& o, const Canvas& canvas, const SizeAxis& y,
                       "\" font-family=\"Verdana, DejaVu Sans, sans-serif\" font-size=\"11\">\n"
                       "<defs><linearGradient id=\"back\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop "
                       "offset=\"0\" stop-color=\"" +
-                      Hex(kPlotTop) +
+                      Hex(samplelog::kPlotTop) +
                       "\"/><stop offset=\"1\" stop-color=\"#ffffff\"/></linearGradient></defs>\n"
                       "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     svg += Rect(kLeft, kTop, canvas.right() - kLeft, canvas.bottom() - kTop, "fill=\"url(#back)\"");
     if (!title.empty())
         svg += Text(o.width / 2.0, 20, title, "middle", " font-size=\"13\"");
-    const std::string grid = Hex(kGridColour), dotted = " stroke-dasharray=\"1 2\"";
+    const std::string grid = Hex(samplelog::kGridColour), dotted = " stroke-dasharray=\"1 2\"";
     for (const Tick& tick : y.ticks) {
         svg += Line(kLeft, canvas.Y(tick.value), canvas.right(), canvas.Y(tick.value), grid, dotted);
         svg += Text(kLeft - 6, canvas.Y(tick.value) + 4, tick.label, "end");
@@ -241,7 +241,7 @@ std::string Frame(const PlotOptions& o, const Canvas& canvas, const SizeAxis& y,
     }
     return svg + "<path d=\"M" + OneDecimal(kLeft) + " " + OneDecimal(kTop) + "V" +
            OneDecimal(canvas.bottom()) + "H" + OneDecimal(canvas.right()) + "\" fill=\"none\" stroke=\"" +
-           Hex(kAxisColour) + "\"/>\n";
+           Hex(samplelog::kAxisColour) + "\"/>\n";
 }
 
 // One log: its warm-up shaded, its peak, its line and its trend; what its
@@ -254,11 +254,11 @@ std::string DrawLog(const PlotOptions& o, const Canvas& own, const Drawn& d, con
                     own.bottom() - kTop, "fill=\"#808080\" fill-opacity=\"0.15\"");
     const bool peak = d.figures.measure.plain();
     if (peak)
-        svg += Series(own, d.sink, 0, PeakValues, alone ? Hex(kPeakColour) : colour, 1.0);
+        svg += Series(own, d.sink, 0, PeakValues, alone ? Hex(samplelog::kPeakColour) : colour, 1.0);
     svg += Series(own, d.sink, 0, CurrValues, colour, 1.2);
     legend.push_back({colour, alone ? "current memory" : LogName(d.figures.log), ""});
     if (peak && alone)
-        legend.push_back({Hex(kPeakColour), "kernel's peak", ""});
+        legend.push_back({Hex(samplelog::kPeakColour), "kernel's peak", ""});
     const char* dashed = " stroke-dasharray=\"5 3\"";
     const Summary& s = d.figures.summary;
     const TrendFitResult fit = TrendFit(s.trend);
@@ -283,7 +283,7 @@ std::string Legend(const Canvas& canvas, const std::vector<LegendEntry>& entries
         longest = std::max(longest, e.text.size());
     const double width = 40 + 6.5 * static_cast<double>(longest), left = canvas.right() - 6 - width;
     std::string svg = Rect(left, kTop + 4, width, 15.0 * static_cast<double>(entries.size()) + 8,
-                           "fill=\"#ffffff\" stroke=\"" + Hex(kGridColour) + "\"");
+                           "fill=\"#ffffff\" stroke=\"" + Hex(samplelog::kGridColour) + "\"");
     double y = kTop + 16;
     for (const LegendEntry& e : entries) {
         svg +=
@@ -305,7 +305,9 @@ std::string Svg(const PlotOptions& o, const std::vector<Drawn>& logs) {
     std::string svg = Frame(o, canvas, y, xLow, xHigh, title);
     std::vector<LegendEntry> legend;
     for (std::size_t i = 0; i < logs.size(); ++i) {
-        const Rgb colour = i == 0 ? kCurrentColour : kOverlayColours[(i - 1) % std::size(kOverlayColours)];
+        const samplelog::Rgb colour =
+            i == 0 ? samplelog::kCurrentColour
+                   : samplelog::kOverlayColours[(i - 1) % std::size(samplelog::kOverlayColours)];
         // The log's columns count seconds from its own first sample.
         const double start = time.start(logs[i]);
         const Canvas own(o, (xLow - start) / time.perSecond(), (xHigh - start) / time.perSecond(), y);

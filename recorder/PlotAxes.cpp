@@ -60,7 +60,7 @@ std::string Elapsed(double seconds) {
 
 // The date-time as the locale writes it, the time over the date.
 std::string ClockLabel(double days) {
-    std::string text = FormatLocaleDateTime(days);
+    std::string text = samplelog::FormatLocaleDateTime(days);
     const std::size_t space = text.find(' ');
     if (space == std::string::npos)
         return text;

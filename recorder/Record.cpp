@@ -1,13 +1,14 @@
 #include "Record.h"
 
 #include "AppError.h"
+#include "LocaleTime.h"
 #include "LogWriter.h"
 #include "Platform.h"
 #include "ProcessList.h"
 #include "Recording.h"
 #include "Sampling.h"
 #include "Summary.h"
-#include "Target.h"
+#include "WatchedProcesses.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,8 +26,8 @@ using Clock = Recording::Clock;
 
 // The process the name names; prints why not and gives none.
 std::optional<std::uint32_t> PidOfName(const std::string& name, int& status) {
-    std::vector<ProcessInfo> found;
-    for (const ProcessInfo& process : ListProcesses())
+    std::vector<processes::ProcessInfo> found;
+    for (const processes::ProcessInfo& process : processes::ListProcesses())
         if (process.name == name)
             found.push_back(process);
     if (found.size() == 1)
@@ -37,8 +38,8 @@ std::optional<std::uint32_t> PidOfName(const std::string& name, int& status) {
     } else {
         std::cerr << "vexilo-record: " << found.size() << " processes are named " << name
                   << "; choose one with -p:\n";
-        for (const ProcessInfo& process : found)
-            std::cerr << FormatProcessEntry(process) << "\n";
+        for (const processes::ProcessInfo& process : found)
+            std::cerr << processes::FormatProcessEntry(process) << "\n";
         status = kUsage;
     }
     return std::nullopt;
@@ -71,7 +72,7 @@ class StatusLine {
 public:
     explicit StatusLine(bool shown) : shown_(shown) {}
     // At most four times a second.
-    void Show(const Summary& summary, const ProcessReading& last, const Target& target,
+    void Show(const Summary& summary, const monitor::ProcessReading& last, const WatchedProcesses& watched,
               Clock::time_point started, Clock::time_point now) {
         if (!shown_ || (drawn_ && now - lastDrawn_ < std::chrono::milliseconds(250)))
             return;
@@ -79,7 +80,7 @@ public:
         lastDrawn_ = now;
         const double elapsed = std::chrono::duration<double>(now - started).count();
         const std::string processes =
-            target.measure().children ? "  " + std::to_string(target.processes()) + " processes" : "";
+            watched.measure().children ? "  " + std::to_string(watched.processes()) + " processes" : "";
         const std::string line = FormatDuration(elapsed) + "  " + std::to_string(summary.samples) +
                                  " samples" + processes + "  " + FormatSize(static_cast<double>(last.curr)) +
                                  " (peak " + FormatSize(static_cast<double>(last.peak)) + ")  CPU " +
@@ -99,20 +100,20 @@ private:
 
 // What the recording measured and found, beyond the samples themselves.
 struct Findings {
-    const Target& target;
+    const WatchedProcesses& watched;
     std::vector<std::uint32_t> leftBehind; // a started command's processes still running at the end
 };
 
 void PrintTree(const Findings& findings) {
-    const Target& target = findings.target;
-    if (!target.measure().plain())
-        std::cerr << "measured: " << DescribeMeasure(target.measure()) << "\n";
-    if (target.measure().children)
-        std::cerr << "processes: " << target.processes() << " in the last sample, at most "
-                  << target.mostProcesses() << " at once\n";
-    if (target.unreadable() > 0)
-        std::cerr << "not counted: " << target.unreadable() << " process"
-                  << (target.unreadable() == 1 ? "" : "es") << " that could not be read\n";
+    const WatchedProcesses& watched = findings.watched;
+    if (!watched.measure().plain())
+        std::cerr << "measured: " << DescribeMeasure(watched.measure()) << "\n";
+    if (watched.measure().children)
+        std::cerr << "processes: " << watched.processes() << " in the last sample, at most "
+                  << watched.mostProcesses() << " at once\n";
+    if (watched.unreadable() > 0)
+        std::cerr << "not counted: " << watched.unreadable() << " process"
+                  << (watched.unreadable() == 1 ? "" : "es") << " that could not be read\n";
     if (findings.leftBehind.empty())
         return;
     std::cerr << "left running by the command:";
@@ -122,7 +123,7 @@ void PrintTree(const Findings& findings) {
 }
 
 void PrintSummary(const Summary& summary, const Findings& findings, const Command* command) {
-    const bool plain = findings.target.measure().plain();
+    const bool plain = findings.watched.measure().plain();
     std::cerr << FormatSummary(summary, plain ? PeakKind::Kernel : PeakKind::HighestSeen);
     if (summary.samples > 1) {
         char period[64];
@@ -152,12 +153,12 @@ int MsUntil(Clock::time_point then, Clock::time_point now) {
 // Says once that reading the memory takes a good part of the interval.
 class SlowReadNote {
 public:
-    void Check(const Target& target, int intervalMs) {
+    void Check(const WatchedProcesses& watched, int intervalMs) {
         const auto limit = std::chrono::milliseconds(intervalMs) / 10;
-        if (said_ || target.measure().memory != MemoryMeasure::Pss || target.readTime() <= limit)
+        if (said_ || watched.measure().memory != monitor::MemoryMeasure::Pss || watched.readTime() <= limit)
             return;
         said_ = true;
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(target.readTime()).count();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(watched.readTime()).count();
         std::cerr << "vexilo-record: reading pss took " << ms << " ms, more than a tenth of the "
                   << intervalMs << " ms interval: the kernel walks the page tables of every process read; "
                   << "a longer interval, or rss or anon, costs less\n";
@@ -167,48 +168,50 @@ private:
     bool said_ = false;
 };
 
-// Samples the target into the log until it ends, the duration is over, a
+// Samples the watched processes into the log until it ends, the duration is over, a
 // stop is requested or the log fails (AppError). With children, a started
 // command's tree is recorded after the command ended, for lingerSeconds at
 // most.
-void RecordSamples(Target& target, std::optional<ProcessReading> reading, const RecordOptions& options,
-                   const Command* command, LogWriter& log, Recording& recording, StatusLine& statusLine) {
+void RecordSamples(WatchedProcesses& watched, std::optional<monitor::ProcessReading> reading,
+                   const RecordOptions& options, const Command* command, samplelog::LogWriter& log,
+                   Recording& recording, StatusLine& statusLine) {
     const Clock::time_point started = Clock::now();
     const Clock::time_point end = options.durationSeconds > 0
                                       ? started + std::chrono::duration_cast<Clock::duration>(
                                                       std::chrono::duration<double>(options.durationSeconds))
                                       : Clock::time_point::max();
-    SamplePacer pacer;
+    monitor::SamplePacer pacer;
     SlowReadNote slowRead;
     Clock::time_point sampleDue = started;
     std::optional<Clock::time_point> lingerEnd; // once the command ended, with children
-    bool over = false;
+    bool timeIsUp = false;
     while (true) {
         const Clock::time_point now = Clock::now();
         if (now >= sampleDue) {
             if (!reading)
-                reading = target.Take();
+                reading = watched.Take();
             if (!reading)
                 break; // it ended, or can no longer be read
-            slowRead.Check(target, options.intervalMs);
+            slowRead.Check(watched, options.intervalMs);
             pacer.MarkSample(now);
-            const Sample sample{NowDateTime(), reading->curr, reading->peak, reading->load};
+            const samplelog::Sample sample{samplelog::NowDateTime(), reading->curr, reading->peak,
+                                           reading->load};
             log.Append(sample);
             recording.Add(sample, now);
-            statusLine.Show(recording.summary(), *reading, target, started, now);
+            statusLine.Show(recording.summary(), *reading, watched, started, now);
             reading.reset();
-            over = now >= end;
+            timeIsUp = now >= end;
             sampleDue = std::min(now + std::chrono::milliseconds(pacer.WaitMs(options.intervalMs, now)), end);
         }
         if (recording.SyncDue(now)) {
             log.Sync();
             recording.Synced(now);
         }
-        if (over || StopRequested())
+        if (timeIsUp || StopRequested())
             break;
         Clock::time_point wake = std::min(sampleDue, recording.NextSync().value_or(sampleDue));
         if (command && command->Ended()) {
-            if (!options.measure.children || target.Others().empty())
+            if (!options.measure.children || watched.Others().empty())
                 break;
             // What it left behind is recorded for a while, looked for often.
             if (!lingerEnd)
@@ -228,7 +231,7 @@ void RecordSamples(Target& target, std::optional<ProcessReading> reading, const 
 
 // Starts the command; the default log, made before under a provisional name,
 // is named after it, or removed when it cannot be started.
-bool StartCommand(const RecordOptions& options, Command& command, std::optional<LogWriter>& log,
+bool StartCommand(const RecordOptions& options, Command& command, std::optional<samplelog::LogWriter>& log,
                   const DefaultLogName& defaultName, int& status) {
     std::string error;
     const bool unnamed = options.output.empty();
@@ -269,10 +272,10 @@ int EndCommand(Command& command, const Summary& summary, const Findings& finding
 
 // Rss is there wherever the recorder runs; the others are tried on the
 // recorder itself, before anything is started or written.
-bool MeasureAvailable(MemoryMeasure memory) {
+bool MeasureAvailable(monitor::MemoryMeasure memory) {
     std::uint64_t bytes = 0;
-    if (memory == MemoryMeasure::Rss ||
-        QueryProcessMeasure(OwnProcessId(), memory, bytes) == MeasureRead::Read)
+    if (memory == monitor::MemoryMeasure::Rss ||
+        monitor::QueryProcessMeasure(OwnProcessId(), memory, bytes) == monitor::MeasureRead::Read)
         return true;
     std::cerr << "vexilo-record: this system gives no " << MeasureWord(memory)
               << " (Linux gives pss from 4.14 on, in /proc/PID/smaps_rollup; Windows has none)\n";
@@ -290,7 +293,7 @@ std::string NameOf(const RecordOptions& options, std::uint32_t pid) {
         return *options.name;
     if (!options.command.empty())
         return options.command.front();
-    for (const ProcessInfo& process : ListProcesses())
+    for (const processes::ProcessInfo& process : processes::ListProcesses())
         if (process.pid == pid)
             return process.name;
     return {};
@@ -299,8 +302,8 @@ std::string NameOf(const RecordOptions& options, std::uint32_t pid) {
 // The columns of a log say what the window's do unless a line before the
 // samples says otherwise; a plain recording appended to a log whose last
 // such line names another measure says so too.
-void NoteMeasure(LogWriter& log, const std::optional<LogMeasure>& before, const RecordOptions& options,
-                 std::uint32_t pid) {
+void NoteMeasure(samplelog::LogWriter& log, const std::optional<LogMeasure>& before,
+                 const RecordOptions& options, std::uint32_t pid) {
     const bool other = before ? *before != options.measure : !options.measure.plain();
     if (other)
         log.AppendNote(MeasureLine(options.measure, pid, NameOf(options, pid)));
@@ -312,7 +315,7 @@ int Record(const RecordOptions& options) {
     if (!MeasureAvailable(options.measure.memory))
         return kUsage;
     const DefaultLogName defaultName;
-    std::optional<LogWriter> log;
+    std::optional<samplelog::LogWriter> log;
     std::optional<LogMeasure> logMeasure;
     const auto openLog = [&](const std::string& path) {
         logMeasure = MeasureOfLog(path);
@@ -322,7 +325,7 @@ int Record(const RecordOptions& options) {
         // A log that cannot be written is known before a command is started.
         if (!options.command.empty())
             openLog(options.output.empty() ? defaultName.BeforeStart() : options.output);
-    } catch (const AppError& error) {
+    } catch (const basics::AppError& error) {
         std::cerr << "vexilo-record: " << error.what() << "\n";
         return kFailed;
     }
@@ -340,9 +343,9 @@ int Record(const RecordOptions& options) {
         pid = command.pid();
     }
     Command* started = options.command.empty() ? nullptr : &command;
-    Target target(*pid, options.measure, started, std::cerr);
+    WatchedProcesses watched(*pid, options.measure, started, std::cerr);
     // The first sample at once: for a command, right after it started.
-    std::optional<ProcessReading> reading = target.Take();
+    std::optional<monitor::ProcessReading> reading = watched.Take();
     if (!reading && !started) {
         std::cerr << "vexilo-record: process " << *pid << " is not there or cannot be read\n";
         return kFailed;
@@ -354,22 +357,22 @@ int Record(const RecordOptions& options) {
                   << "\n";
     Recording recording;
     StatusLine statusLine(!options.quiet && StderrIsTerminal());
-    Findings findings{target, {}};
+    Findings findings{watched, {}};
     try {
         if (!log)
             openLog(options.output.empty() ? defaultName.For(*pid) : options.output);
         if (reading) {
             NoteMeasure(*log, logMeasure, options, *pid);
-            RecordSamples(target, reading, options, started, *log, recording, statusLine);
+            RecordSamples(watched, reading, options, started, *log, recording, statusLine);
         }
-    } catch (const AppError& error) {
+    } catch (const basics::AppError& error) {
         statusLine.Clear();
         std::cerr << "vexilo-record: " << error.what() << "\n";
         status = kFailed;
     }
     statusLine.Clear();
     if (started && options.measure.children && command.Ended())
-        findings.leftBehind = target.Others();
+        findings.leftBehind = watched.Others();
     if (started)
         return EndCommand(command, recording.summary(), findings, options.quiet, status);
     if (!options.quiet)

@@ -22,7 +22,7 @@ struct RecordOptions {
 };
 
 // Exit statuses; a command that cannot be started gives 126 or 127 (Platform.h).
-constexpr int kFailed = 1; // the target or the log failed
+constexpr int kFailed = 1; // the watched or the log failed
 constexpr int kUsage = 2;  // a bad option, a measure this system lacks, or a name several processes have
 
 // Records until the process or the command ends, the duration is over or a

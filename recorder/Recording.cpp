@@ -2,7 +2,7 @@
 
 namespace vexilo::recorder {
 
-void Recording::Add(const Sample& sample, Clock::time_point now) {
+void Recording::Add(const samplelog::Sample& sample, Clock::time_point now) {
     summary_.Add(sample, std::chrono::duration<double>(now.time_since_epoch()).count());
     unsynced_ = true;
 }

@@ -18,7 +18,7 @@ public:
     static constexpr Clock::duration kSyncDelay = std::chrono::seconds(1);
 
     // A sample appended to the log at now.
-    void Add(const Sample& sample, Clock::time_point now);
+    void Add(const samplelog::Sample& sample, Clock::time_point now);
     // Each line reaches the disk at most kSyncDelay after it was appended,
     // the first one at once, with no more than one sync each kSyncDelay.
     bool SyncDue(Clock::time_point now) const;

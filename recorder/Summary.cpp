@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-namespace vexilo {
+namespace vexilo::recorder {
 
-void Summary::Add(const Sample& sample, double seconds) {
+void Summary::Add(const samplelog::Sample& sample, double seconds) {
     if (samples == 0) {
         firstSeconds = seconds;
         firstCurr = minCurr = maxCurr = sample.curr;
@@ -31,7 +31,7 @@ std::string Printf(const char* format, double value, const char* unit) {
 
 // The size without its sign, in the unit that keeps the number between 1 and
 // 1024: three significant digits, whole KiB.
-std::string Scaled(double kib) {
+std::string SizeInItsUnit(double kib) {
     const char* units[] = {"KiB", "MiB", "GiB", "TiB"};
     int unit = 0;
     double value = std::abs(kib);
@@ -47,12 +47,12 @@ std::string Scaled(double kib) {
 
 std::string FormatSize(double kib) {
     std::string text = kib < 0 ? "-" : "";
-    return text.append(Scaled(kib));
+    return text.append(SizeInItsUnit(kib));
 }
 
 std::string FormatRate(double kibPerHour) {
     std::string text = kibPerHour < 0 ? "-" : "+";
-    return text.append(Scaled(kibPerHour)).append("/h");
+    return text.append(SizeInItsUnit(kibPerHour)).append("/h");
 }
 
 std::string FormatDuration(double seconds) {
@@ -97,23 +97,24 @@ std::string FormatTrendBriefly(const Trend& trend) {
     return fit.tooLittleData() ? "none yet" : "no line fits";
 }
 
-std::string FormatSummary(const Summary& s, PeakKind peak) {
-    std::string text = "samples: " + std::to_string(s.samples);
-    if (s.samples == 0)
+std::string FormatSummary(const Summary& summary, PeakKind peak) {
+    std::string text = "samples: " + std::to_string(summary.samples);
+    if (summary.samples == 0)
         return text + "\n";
-    text += " over " + FormatDuration(s.SpanSeconds()) + "\n";
-    text += "memory: first " + FormatSize(static_cast<double>(s.firstCurr)) + ", last " +
-            FormatSize(static_cast<double>(s.lastCurr)) + ", min " +
-            FormatSize(static_cast<double>(s.minCurr)) + ", max " +
-            FormatSize(static_cast<double>(s.maxCurr)) +
+    text += " over " + FormatDuration(summary.SpanSeconds()) + "\n";
+    text += "memory: first " + FormatSize(static_cast<double>(summary.firstCurr)) + ", last " +
+            FormatSize(static_cast<double>(summary.lastCurr)) + ", min " +
+            FormatSize(static_cast<double>(summary.minCurr)) + ", max " +
+            FormatSize(static_cast<double>(summary.maxCurr)) +
             (peak == PeakKind::Kernel ? "; kernel's peak " : "; highest total seen ") +
-            FormatSize(static_cast<double>(s.peak)) + "\n";
+            FormatSize(static_cast<double>(summary.peak)) + "\n";
     char cpu[64];
     std::snprintf(cpu, sizeof cpu, "CPU load: mean %.1f%%, highest %lld%%\n",
-                  s.loadSum / static_cast<double>(s.samples), static_cast<long long>(s.maxLoad));
+                  summary.loadSum / static_cast<double>(summary.samples),
+                  static_cast<long long>(summary.maxLoad));
     text += cpu;
-    text += "memory trend: " + FormatTrend(s.trend) + "\n";
+    text += "memory trend: " + FormatTrend(summary.trend) + "\n";
     return text;
 }
 
-} // namespace vexilo
+} // namespace vexilo::recorder

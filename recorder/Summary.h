@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vexilo {
+namespace vexilo::recorder {
 
 // What a run or a log holds, gathered sample by sample.
 struct Summary {
@@ -21,7 +21,7 @@ struct Summary {
 
     // seconds: when the sample was taken, on a clock that does not step. A
     // log holds only its wall-clock times; a recording has a monotonic clock.
-    void Add(const Sample& sample, double seconds);
+    void Add(const samplelog::Sample& sample, double seconds);
     double SpanSeconds() const { return lastSeconds - firstSeconds; }
 };
 
@@ -42,4 +42,4 @@ enum class PeakKind { Kernel, HighestSeen };
 // Several lines, each ending in a line feed.
 std::string FormatSummary(const Summary& summary, PeakKind peak = PeakKind::Kernel);
 
-} // namespace vexilo
+} // namespace vexilo::recorder

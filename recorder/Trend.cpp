@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vexilo {
+namespace vexilo::recorder {
 
 void Trend::Add(double seconds, double value) {
     if (count_ == 0)
@@ -48,4 +48,4 @@ TrendFitResult TrendFit(const Trend& trend) {
     return result;
 }
 
-} // namespace vexilo
+} // namespace vexilo::recorder

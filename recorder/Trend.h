@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace vexilo {
+namespace vexilo::recorder {
 
 // A least-squares line of memory against time, kept up to date sample by
 // sample at constant cost. Times are taken as offsets from the first sample,
@@ -58,4 +58,4 @@ struct TrendFitResult {
 
 TrendFitResult TrendFit(const Trend& trend);
 
-} // namespace vexilo
+} // namespace vexilo::recorder

@@ -27,10 +27,10 @@ int ParseFailed(const CLI::App& app, const CLI::ParseError& error) {
 const std::string kTrendRule =
     "A memory trend is a least-squares line of current memory against time. It is given once there are "
     "at least " +
-    std::to_string(vexilo::kTrendMinSamples) + " samples over at least " +
-    std::to_string(static_cast<int>(vexilo::kTrendMinSeconds)) +
+    std::to_string(vexilo::recorder::kTrendMinSamples) + " samples over at least " +
+    std::to_string(static_cast<int>(vexilo::recorder::kTrendMinSeconds)) +
     " seconds and the line explains at least half the spread of the values (R² of " +
-    std::to_string(vexilo::kTrendMinR2).substr(0, 3) +
+    std::to_string(vexilo::recorder::kTrendMinR2).substr(0, 3) +
     " or more); before that there is no trend yet, and the reason is said instead of a rate.";
 
 struct ReportCommand {

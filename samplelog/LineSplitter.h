@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace vexilo {
+namespace vexilo::samplelog {
 
 namespace detail {
 // The first CR or LF in [at, end), or end. One pass for both: a log line is
@@ -140,4 +140,4 @@ private:
     bool crEndedLastChunk_ = false;
 };
 
-} // namespace vexilo
+} // namespace vexilo::samplelog

@@ -4,14 +4,12 @@
 
 #include <cstdio>
 
-namespace vexilo {
+namespace vexilo::samplelog {
 namespace {
 
-const auto Civil = CivilTime;
-
 // Every number in it differs from the others, so each can be told apart.
-const std::tm kAfternoon = Civil(2033, 11, 22, 13, 44, 55);
-const std::tm kMorning = Civil(2033, 11, 22, 1, 44, 55);
+const std::tm kAfternoon = basics::CivilTime(2033, 11, 22, 13, 44, 55);
+const std::tm kMorning = basics::CivilTime(2033, 11, 22, 1, 44, 55);
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -62,8 +60,8 @@ void LocaleTimeParser::Compile() {
 }
 
 bool LocaleTimeParser::Learn() {
-    const std::string afternoon = FormatLocaleDateTime(EncodeDateTime(kAfternoon));
-    const std::string morning = FormatLocaleDateTime(EncodeDateTime(kMorning));
+    const std::string afternoon = FormatLocaleDateTime(basics::EncodeDateTime(kAfternoon));
+    const std::string morning = FormatLocaleDateTime(basics::EncodeDateTime(kMorning));
     const std::vector<std::string> runs = Runs(afternoon);
     const std::vector<std::string> morningRuns = Runs(morning);
     if (runs.size() != morningRuns.size())
@@ -85,21 +83,22 @@ bool LocaleTimeParser::Learn() {
         static const std::pair<const char*, Field> kNumbers[] = {
             {"22", Field::Day},    {"11", Field::Month},  {"2033", Field::Year4}, {"33", Field::Year2},
             {"13", Field::Hour24}, {"01", Field::Hour12}, {"44", Field::Minute},  {"55", Field::Second}};
-        bool known = false;
+        bool isNumberField = false;
         for (const auto& [digits, field] : kNumbers)
             if (run == digits) {
                 pieces_.push_back({field, {}});
-                known = true;
+                isNumberField = true;
             }
-        if (!known)
+        if (!isNumberField)
             return false; // unpadded numbers or other digits: no fixed layout
     }
     // The layout must render known date-times exactly as the platform does.
     for (const std::tm& t :
-         {kAfternoon, kMorning, Civil(2000, 1, 1, 0, 0, 0), Civil(1999, 12, 31, 23, 59, 59),
-          Civil(2024, 2, 29, 12, 0, 0), Civil(2010, 7, 4, 0, 30, 9), Civil(2068, 5, 6, 7, 8, 9),
-          Civil(1970, 10, 10, 10, 10, 10)})
-        if (Render(t) != FormatLocaleDateTime(EncodeDateTime(t)))
+         {kAfternoon, kMorning, basics::CivilTime(2000, 1, 1, 0, 0, 0),
+          basics::CivilTime(1999, 12, 31, 23, 59, 59), basics::CivilTime(2024, 2, 29, 12, 0, 0),
+          basics::CivilTime(2010, 7, 4, 0, 30, 9), basics::CivilTime(2068, 5, 6, 7, 8, 9),
+          basics::CivilTime(1970, 10, 10, 10, 10, 10)})
+        if (Render(t) != FormatLocaleDateTime(basics::EncodeDateTime(t)))
             return false;
     return true;
 }
@@ -147,14 +146,14 @@ std::string LocaleTimeParser::Render(const std::tm& t) const {
     return text;
 }
 
-bool LocaleTimeParser::ParseFast(std::string_view text, DateTime& value, bool& valid) const {
+bool LocaleTimeParser::ParseFast(std::string_view text, basics::DateTime& value, bool& valid) const {
     for (const Template& layout : templates_)
         if (ParseWith(layout, text, value, valid))
             return true;
     return false;
 }
 
-bool LocaleTimeParser::ParseWith(const Template& layout, std::string_view text, DateTime& value,
+bool LocaleTimeParser::ParseWith(const Template& layout, std::string_view text, basics::DateTime& value,
                                  bool& valid) const {
     if (text.size() != layout.text.size())
         return false;
@@ -207,20 +206,21 @@ bool LocaleTimeParser::ParseWith(const Template& layout, std::string_view text, 
     } else {
         valid = hour <= 23;
     }
-    valid = valid && minute <= 59 && second <= 59 && IsValidCalendarDate(year, month, day);
+    valid = valid && minute <= 59 && second <= 59 && basics::IsValidCalendarDate(year, month, day);
     if (!valid)
         return true;
     if (year != cachedYear_ || month != cachedMonth_ || day != cachedDay_) {
-        cachedDate_ = EncodeDateTime(Civil(year, month, day, 0, 0, 0));
+        cachedDate_ = basics::EncodeDateTime(basics::CivilTime(year, month, day, 0, 0, 0));
         cachedYear_ = year, cachedMonth_ = month, cachedDay_ = day;
     }
     // The same sum EncodeDateTime makes, so both give the very same number.
-    value = cachedDate_ >= 0 ? cachedDate_ + ((hour * 60.0 + minute) * 60.0 + second) / 86400.0
-                             : EncodeDateTime(Civil(year, month, day, hour, minute, second));
+    value = cachedDate_ >= 0
+                ? cachedDate_ + ((hour * 60.0 + minute) * 60.0 + second) / 86400.0
+                : basics::EncodeDateTime(basics::CivilTime(year, month, day, hour, minute, second));
     return true;
 }
 
-bool LocaleTimeParser::Parse(std::string_view text, DateTime& value, bool* usedFastPath) const {
+bool LocaleTimeParser::Parse(std::string_view text, basics::DateTime& value, bool* usedFastPath) const {
     bool valid = false;
     const bool fast = HasFastLayout() && ParseFast(text, value, valid);
     if (usedFastPath)
@@ -228,4 +228,4 @@ bool LocaleTimeParser::Parse(std::string_view text, DateTime& value, bool* usedF
     return fast ? valid : ParseLocaleDateTime(text, value);
 }
 
-} // namespace vexilo
+} // namespace vexilo::samplelog

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vexilo {
+namespace vexilo::samplelog {
 
 // Reads the log's time text as ParseLocaleDateTime does, but fast: once, it
 // learns the layout the locale writes (which numbers stand where, and the
@@ -20,7 +20,7 @@ public:
     LocaleTimeParser(); // learns the layout of the locale in force now
 
     // usedFastPath, when given, tells whether the text was read directly.
-    bool Parse(std::string_view text, DateTime& value, bool* usedFastPath = nullptr) const;
+    bool Parse(std::string_view text, basics::DateTime& value, bool* usedFastPath = nullptr) const;
     bool HasFastLayout() const { return !pieces_.empty(); }
 
 private:
@@ -47,15 +47,15 @@ private:
     void Compile();
     std::string Render(const std::tm& t) const;
     // True when the text is in the layout; valid says whether it is a date.
-    bool ParseFast(std::string_view text, DateTime& value, bool& valid) const;
-    bool ParseWith(const Template& layout, std::string_view text, DateTime& value, bool& valid) const;
+    bool ParseFast(std::string_view text, basics::DateTime& value, bool& valid) const;
+    bool ParseWith(const Template& layout, std::string_view text, basics::DateTime& value, bool& valid) const;
 
     std::vector<Piece> pieces_;
     std::string am_, pm_;
     std::vector<Template> templates_;
     // Consecutive lines of a log mostly share their date.
     mutable int cachedYear_ = 0, cachedMonth_ = 0, cachedDay_ = 0;
-    mutable DateTime cachedDate_ = 0;
+    mutable basics::DateTime cachedDate_ = 0;
 };
 
-} // namespace vexilo
+} // namespace vexilo::samplelog

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <ctime>
 
-namespace vexilo {
+namespace vexilo::samplelog {
 namespace {
 
 // %x and %X are the C library's short date and long time of LC_TIME: for
@@ -13,14 +13,14 @@ constexpr const char* kPattern = "%x %X";
 
 } // namespace
 
-std::string FormatLocaleDateTime(DateTime value) {
-    const std::tm local = DecodeDateTime(value);
+std::string FormatLocaleDateTime(basics::DateTime value) {
+    const std::tm local = basics::DecodeDateTime(value);
     char text[128];
     const std::size_t length = std::strftime(text, sizeof text, kPattern, &local);
     return std::string(text, length);
 }
 
-bool ParseLocaleDateTime(std::string_view text, DateTime& value) {
+bool ParseLocaleDateTime(std::string_view text, basics::DateTime& value) {
     if (text.empty() || text.size() > 127 || text.find('\0') != std::string_view::npos)
         return false;
     char buffer[128];
@@ -30,20 +30,21 @@ bool ParseLocaleDateTime(std::string_view text, DateTime& value) {
     const char* end = ::strptime(buffer, kPattern, &local);
     if (end == nullptr || *end != '\0')
         return false;
-    if (!IsValidCalendarDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) || local.tm_sec > 59)
+    if (!basics::IsValidCalendarDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) ||
+        local.tm_sec > 59)
         return false; // strptime takes 31 February and leap second 60 at face value
-    value = EncodeDateTime(local);
+    value = basics::EncodeDateTime(local);
     return true;
 }
 
-DateTime NowDateTime() {
+basics::DateTime NowDateTime() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm local{};
     ::localtime_r(&seconds, &local);
-    return EncodeDateTime(local, static_cast<int>(ms < 0 ? ms + 1000 : ms));
+    return basics::EncodeDateTime(local, static_cast<int>(ms < 0 ? ms + 1000 : ms));
 }
 
-} // namespace vexilo
+} // namespace vexilo::samplelog

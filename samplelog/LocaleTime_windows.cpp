@@ -5,7 +5,7 @@
 #include <oleauto.h>
 #include <string>
 
-namespace vexilo {
+namespace vexilo::samplelog {
 namespace {
 
 SYSTEMTIME ToSystemTime(const std::tm& local) {
@@ -23,8 +23,8 @@ SYSTEMTIME ToSystemTime(const std::tm& local) {
 } // namespace
 
 // The user's short date and long time formats, in the ANSI code page.
-std::string FormatLocaleDateTime(DateTime value) {
-    const SYSTEMTIME time = ToSystemTime(DecodeDateTime(value));
+std::string FormatLocaleDateTime(basics::DateTime value) {
+    const SYSTEMTIME time = ToSystemTime(basics::DecodeDateTime(value));
     char date[128] = {}, clock[128] = {};
     if (!::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, date, sizeof date) ||
         !::GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, nullptr, clock, sizeof clock))
@@ -34,7 +34,7 @@ std::string FormatLocaleDateTime(DateTime value) {
 
 // The automation library's reading of a date-time in the user's locale:
 // its result is the same day count since 30 December 1899.
-bool ParseLocaleDateTime(std::string_view text, DateTime& value) {
+bool ParseLocaleDateTime(std::string_view text, basics::DateTime& value) {
     if (text.empty() || text.size() > 127 || text.find('\0') != std::string_view::npos)
         return false;
     wchar_t wide[128] = {};
@@ -47,15 +47,16 @@ bool ParseLocaleDateTime(std::string_view text, DateTime& value) {
         return false;
     // The library sums the parts in its own order; the same sum as the rest
     // of the program makes gives the very same number for the same text.
-    value = EncodeDateTime(DecodeDateTime(date));
+    value = basics::EncodeDateTime(basics::DecodeDateTime(date));
     return true;
 }
 
-DateTime NowDateTime() {
+basics::DateTime NowDateTime() {
     SYSTEMTIME now;
     ::GetLocalTime(&now);
-    return EncodeDateTime(CivilTime(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond),
-                          now.wMilliseconds);
+    return basics::EncodeDateTime(
+        basics::CivilTime(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond),
+        now.wMilliseconds);
 }
 
-} // namespace vexilo
+} // namespace vexilo::samplelog

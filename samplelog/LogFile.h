@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-namespace vexilo {
+namespace vexilo::samplelog {
 
 enum class PathKind { Missing, RegularFile, Other };
 
@@ -20,7 +20,7 @@ struct FileTail {
 // Size and last byte of an existing file; fails with "Cannot open file".
 FileTail ReadFileTail(const std::string& path);
 
-// A file read in pieces, from any place, by one thread or two at once.
+// A file read in pieces, each from any place.
 class InputFile {
 public:
     explicit InputFile(const std::string& path); // fails with "Cannot open file"
@@ -69,4 +69,4 @@ private:
     std::uint64_t identity_[2] = {}; // which file it is, where the platform needs that to tell
 };
 
-} // namespace vexilo
+} // namespace vexilo::samplelog

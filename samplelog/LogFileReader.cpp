@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vexilo {
+namespace vexilo::samplelog {
 namespace {
 // A step's bytes stay in the cache while they are parsed.
 constexpr std::size_t kStepBytes = 256 << 10;
@@ -48,4 +48,4 @@ LogColumns ReadLogFile(const std::string& path) {
     return columns;
 }
 
-} // namespace vexilo
+} // namespace vexilo::samplelog

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace vexilo {
+namespace vexilo::samplelog {
 
 // Reads a log file in steps, so a caller can show progress and stop early.
 class LogFileReader {
@@ -33,4 +33,4 @@ private:
 // The whole file at once.
 LogColumns ReadLogFile(const std::string& path);
 
-} // namespace vexilo
+} // namespace vexilo::samplelog

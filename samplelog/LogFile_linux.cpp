@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace vexilo {
+namespace vexilo::samplelog {
 namespace {
 
 class Descriptor {
@@ -48,7 +48,7 @@ FileTail ReadFileTail(const std::string& path) {
     struct stat info {};
     const Descriptor fd(OpenAndStat(path, O_RDONLY, info));
     if (fd.get() < 0)
-        throw CannotOpenFile(path);
+        throw basics::CannotOpenFile(path);
     FileTail tail;
     tail.size = static_cast<std::uint64_t>(info.st_size);
     // Read even when the size is 0: a file that cannot be read shows it here.
@@ -56,7 +56,7 @@ FileTail ReadFileTail(const std::string& path) {
     char byte = 0;
     const ssize_t n = ::pread(fd.get(), &byte, 1, offset);
     if (n < 0)
-        throw CannotOpenFile(path);
+        throw basics::CannotOpenFile(path);
     tail.lastByte = byte;
     return tail;
 }
@@ -65,7 +65,7 @@ InputFile::InputFile(const std::string& path) : path_(path) {
     struct stat info {};
     const int fd = OpenAndStat(path, O_RDONLY, info);
     if (fd < 0)
-        throw CannotOpenFile(path);
+        throw basics::CannotOpenFile(path);
     handle_ = fd;
     size_ = static_cast<std::uint64_t>(info.st_size);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -81,14 +81,14 @@ std::size_t InputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t ca
         n = ::pread(static_cast<int>(handle_), buffer, capacity, static_cast<off_t>(offset));
     } while (n < 0 && errno == EINTR);
     if (n < 0)
-        throw CannotOpenFile(path_);
+        throw basics::CannotOpenFile(path_);
     return static_cast<std::size_t>(n);
 }
 
 AppendFile::AppendFile(const std::string& path) : path_(path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0)
-        throw CannotCreateFile(path);
+        throw basics::CannotCreateFile(path);
     handle_ = fd;
 }
 
@@ -105,7 +105,7 @@ AppendFile::AppendFile(AppendFile&& other) noexcept
 
 void AppendFile::Sync() {
     if (::fdatasync(static_cast<int>(handle_)) != 0)
-        throw CannotCreateFile(path_);
+        throw basics::CannotCreateFile(path_);
 }
 
 void AppendFile::Append(std::string_view bytes) {
@@ -116,7 +116,7 @@ void AppendFile::Append(std::string_view bytes) {
     struct stat before {};
     const bool sized = ::fstat(fd, &before) == 0;
     if (sized && before.st_nlink == 0)
-        throw CannotCreateFile(path_);
+        throw basics::CannotCreateFile(path_);
     ssize_t written;
     do {
         written = ::write(fd, bytes.data(), bytes.size());
@@ -127,7 +127,7 @@ void AppendFile::Append(std::string_view bytes) {
     // on a whole line.
     if (sized && written > 0 && S_ISREG(before.st_mode))
         (void)!::ftruncate(fd, before.st_size);
-    throw CannotCreateFile(path_);
+    throw basics::CannotCreateFile(path_);
 }
 
-} // namespace vexilo
+} // namespace vexilo::samplelog

@@ -5,7 +5,7 @@
 #include <utility>
 #include <windows.h>
 
-namespace vexilo {
+namespace vexilo::samplelog {
 namespace {
 
 HANDLE Handle(std::intptr_t handle) {
@@ -39,7 +39,7 @@ FileTail ReadFileTail(const std::string& path) {
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     LARGE_INTEGER size{};
     if (file == INVALID_HANDLE_VALUE)
-        throw CannotOpenFile(path);
+        throw basics::CannotOpenFile(path);
     FileTail tail;
     char byte = 0;
     DWORD read = 0;
@@ -52,7 +52,7 @@ FileTail ReadFileTail(const std::string& path) {
     }
     ::CloseHandle(file);
     if (!ok)
-        throw CannotOpenFile(path);
+        throw basics::CannotOpenFile(path);
     tail.size = static_cast<std::uint64_t>(size.QuadPart);
     tail.lastByte = byte;
     return tail;
@@ -65,7 +65,7 @@ InputFile::InputFile(const std::string& path) : path_(path) {
     if (file == INVALID_HANDLE_VALUE || !::GetFileSizeEx(file, &size)) {
         if (file != INVALID_HANDLE_VALUE)
             ::CloseHandle(file);
-        throw CannotOpenFile(path);
+        throw basics::CannotOpenFile(path);
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);
     size_ = static_cast<std::uint64_t>(size.QuadPart);
@@ -86,7 +86,7 @@ std::size_t InputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t ca
     if (!::ReadFile(Handle(handle_), buffer, wanted, &read, &at)) {
         if (::GetLastError() == ERROR_HANDLE_EOF)
             return 0;
-        throw CannotOpenFile(path_);
+        throw basics::CannotOpenFile(path_);
     }
     return read;
 }
@@ -96,10 +96,10 @@ AppendFile::AppendFile(const std::string& path) : path_(path) {
     const HANDLE file = ::CreateFileA(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, kShareAll,
                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        throw CannotCreateFile(path);
+        throw basics::CannotCreateFile(path);
     if (!Identify(file, identity_)) {
         ::CloseHandle(file);
-        throw CannotCreateFile(path);
+        throw basics::CannotCreateFile(path);
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);
 }
@@ -117,7 +117,7 @@ AppendFile::AppendFile(AppendFile&& other) noexcept
 
 void AppendFile::Sync() {
     if (!::FlushFileBuffers(Handle(handle_)))
-        throw CannotCreateFile(path_);
+        throw basics::CannotCreateFile(path_);
 }
 
 void AppendFile::Append(std::string_view bytes) {
@@ -130,7 +130,7 @@ void AppendFile::Append(std::string_view bytes) {
     if (named != INVALID_HANDLE_VALUE)
         ::CloseHandle(named);
     if (!same)
-        throw CannotCreateFile(path_);
+        throw basics::CannotCreateFile(path_);
     LARGE_INTEGER before{};
     const bool sized = ::GetFileSizeEx(Handle(handle_), &before);
     DWORD written = 0;
@@ -149,7 +149,7 @@ void AppendFile::Append(std::string_view bytes) {
             ::CloseHandle(cutter);
         }
     }
-    throw CannotCreateFile(path_);
+    throw basics::CannotCreateFile(path_);
 }
 
-} // namespace vexilo
+} // namespace vexilo::samplelog

@@ -2,7 +2,7 @@
 
 #include "LocaleTime.h"
 
-namespace vexilo {
+namespace vexilo::samplelog {
 
 std::string LogHeader() {
     std::string header;
@@ -19,4 +19,4 @@ std::string FormatDataLine(const Sample& sample) {
     return line;
 }
 
-} // namespace vexilo
+} // namespace vexilo::samplelog

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-namespace vexilo {
+namespace vexilo::samplelog {
 
 // One line of the log: the time of the sample, the process's resident memory
 // and its peak in KiB, and the system CPU load in percent.
 struct Sample {
-    DateTime time = 0;
+    basics::DateTime time = 0;
     std::int64_t curr = 0;
     std::int64_t peak = 0;
     std::int64_t load = 0;
@@ -29,4 +29,4 @@ std::string LogHeader(); // both header lines, each with its line end
 // long time.
 std::string FormatDataLine(const Sample& sample);
 
-} // namespace vexilo
+} // namespace vexilo::samplelog

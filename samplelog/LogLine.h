@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-namespace vexilo {
+namespace vexilo::samplelog {
 
 // Removes a consumed field from the front of line. position is the 1-based
 // position of the tab that ends the field; 0 or a position past the end
@@ -107,17 +107,17 @@ inline DataLineFields SplitDataLine(std::string_view line, std::uint64_t tabs) {
 // line. parseTime reads the time field: bool(std::string_view, DateTime&).
 template <typename ParseTime>
 bool ParseDataFields(const DataLineFields& fields, Sample& sample, ParseTime&& parseTime) {
-    sample.curr = ParseStrictInt(fields.curr).value_or(0);
-    sample.peak = ParseStrictInt(fields.peak).value_or(0);
+    sample.curr = basics::ParseStrictInt(fields.curr).value_or(0);
+    sample.peak = basics::ParseStrictInt(fields.peak).value_or(0);
     if (sample.curr == 0 || sample.peak == 0)
         return false;
-    if (!parseTime(fields.time, sample.time) || WholeDays(sample.time) == 0)
+    if (!parseTime(fields.time, sample.time) || basics::WholeDays(sample.time) == 0)
         return false;
-    sample.load = ParseStrictInt(fields.load).value_or(0);
+    sample.load = basics::ParseStrictInt(fields.load).value_or(0);
     return true;
 }
 
 // The same with the time read by ParseLocaleDateTime.
 std::optional<Sample> ParseDataLine(std::string_view line);
 
-} // namespace vexilo
+} // namespace vexilo::samplelog

@@ -2,7 +2,7 @@
 
 #include "LogLine.h"
 
-namespace vexilo {
+namespace vexilo::samplelog {
 namespace {
 constexpr std::uint64_t kHeaderLines = 2;
 constexpr std::size_t kBatch = 4096; // samples: 128 KiB
@@ -39,15 +39,16 @@ void LogParser::Line(std::string_view line, const std::uint64_t* tabs) {
     }
     const DataLineFields fields = tabs ? SplitDataLine(line, *tabs) : SplitDataLine(line);
     Sample sample;
-    if (!ParseDataFields(fields, sample,
-                         [this](std::string_view text, DateTime& time) { return ReadTime(text, time); }))
+    if (!ParseDataFields(fields, sample, [this](std::string_view text, basics::DateTime& time) {
+            return ReadTime(text, time);
+        }))
         return;
     batch_.push_back(sample);
     if (batch_.size() == kBatch)
         Flush();
 }
 
-bool LogParser::ReadTime(std::string_view text, DateTime& value) {
+bool LogParser::ReadTime(std::string_view text, basics::DateTime& value) {
     if (text != lastTimeText_) {
         lastTimeValid_ = timeParser_.Parse(text, lastTime_);
         lastTimeText_.assign(text);
@@ -56,4 +57,4 @@ bool LogParser::ReadTime(std::string_view text, DateTime& value) {
     return lastTimeValid_;
 }
 
-} // namespace vexilo
+} // namespace vexilo::samplelog

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vexilo {
+namespace vexilo::samplelog {
 
 // Turns log text into samples as it arrives: lines 1 and 2 are never looked
 // at, and every further line that gives a sample adds one to the sink.
@@ -25,7 +25,7 @@ public:
 
 private:
     void Line(std::string_view line, const std::uint64_t* tabs);
-    bool ReadTime(std::string_view text, DateTime& value);
+    bool ReadTime(std::string_view text, basics::DateTime& value);
     void Flush();
 
     SampleSink& sink_;
@@ -33,7 +33,7 @@ private:
     // Lines logged less than a second apart share their time text: the last
     // one read is kept with its result.
     std::string lastTimeText_;
-    DateTime lastTime_ = 0;
+    basics::DateTime lastTime_ = 0;
     bool lastTimeValid_ = false;
     LineSplitter splitter_;
     // Samples are handed on in batches small enough to stay in the cache.
@@ -41,4 +41,4 @@ private:
     std::uint64_t lineNumber_ = 0;
 };
 
-} // namespace vexilo
+} // namespace vexilo::samplelog

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace vexilo {
+namespace vexilo::samplelog {
 namespace {
 
 // What has to go into the file before the first sample.
@@ -49,4 +49,4 @@ bool LogWriter::Rename(const std::string& newPath) {
     return true;
 }
 
-} // namespace vexilo
+} // namespace vexilo::samplelog

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexilo {
+namespace vexilo::samplelog {
 
 // Appends samples to a log, one whole line per write.
 class LogWriter {
@@ -31,4 +31,4 @@ private:
     AppendFile file_;
 };
 
-} // namespace vexilo
+} // namespace vexilo::samplelog

@@ -1,6 +1,6 @@
 #include "SampleSink.h"
 
-namespace vexilo {
+namespace vexilo::samplelog {
 
 void LogColumns::Reserve(std::size_t samples) {
     for (std::vector<double>* column : {&time, &curr, &peak, &load})
@@ -16,4 +16,4 @@ void LogColumns::Append(std::span<const Sample> samples) {
     }
 }
 
-} // namespace vexilo
+} // namespace vexilo::samplelog

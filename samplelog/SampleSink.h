@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vexilo {
+namespace vexilo::samplelog {
 
 // Where the samples of a log go as it is read, a batch at a time, in file
 // order.
@@ -32,4 +32,4 @@ struct LogColumns final : SampleSink {
     void Append(std::span<const Sample> samples) override;
 };
 
-} // namespace vexilo
+} // namespace vexilo::samplelog

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::size_t piece = 1 + data[0] % 17;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    vexilo::LogColumns wholeRows, piecesRows;
-    vexilo::LogParser whole(wholeRows), pieces(piecesRows);
+    vexilo::samplelog::LogColumns wholeRows, piecesRows;
+    vexilo::samplelog::LogParser whole(wholeRows), pieces(piecesRows);
     whole.Feed(text);
     whole.Finish();
     for (std::size_t at = 0; at < text.size(); at += piece)

@@ -4,8 +4,8 @@
 
 namespace {
 
-using vexilo::CpuLoadMeter;
-using vexilo::CpuTimes;
+using vexilo::monitor::CpuLoadMeter;
+using vexilo::monitor::CpuTimes;
 
 struct LoadCase {
     const char* label;
@@ -49,7 +49,7 @@ TEST(CpuLoad, NoTimePassedKeepsTheLastLoad) {
 
 TEST(CpuLoad, LiveLoadStaysInRange) {
     for (int i = 0; i < 5; ++i) {
-        const int load = vexilo::SystemCpuLoad();
+        const int load = vexilo::monitor::SystemCpuLoad();
         EXPECT_GE(load, 0);
         EXPECT_LE(load, 100);
     }

@@ -14,8 +14,8 @@
 
 namespace {
 
-using vexilo::CpuTimes;
-using vexilo::ProcessMemoryCounters;
+using vexilo::monitor::CpuTimes;
+using vexilo::monitor::ProcessMemoryCounters;
 using namespace vexilo::procfs;
 
 constexpr const char* kUserStatus = "Name:\tbash\nUmask:\t0022\nState:\tS (sleeping)\nPid:\t4242\n"
@@ -47,7 +47,7 @@ TEST(ProcStatus, MemoryCountersInBytes) {
         if (c.ok) {
             EXPECT_EQ(counters.workingSetBytes, c.rss);
             EXPECT_EQ(counters.peakWorkingSetBytes, c.hwm);
-            EXPECT_EQ(vexilo::BytesToKiB(counters.workingSetBytes), c.rss >> 10);
+            EXPECT_EQ(vexilo::monitor::BytesToKiB(counters.workingSetBytes), c.rss >> 10);
         } else {
             EXPECT_EQ(counters.workingSetBytes, 7u) << "a failed read leaves the counters alone";
         }
@@ -162,8 +162,8 @@ TEST(ProcfsReaders, ReadRecordedTree) {
 }
 
 TEST(ProcfsReaders, MeasuresOfARecordedTree) {
-    using vexilo::MeasureRead;
-    using vexilo::MemoryMeasure;
+    using vexilo::monitor::MeasureRead;
+    using vexilo::monitor::MemoryMeasure;
     testing_support::TempDir proc;
     proc.Write("4242/status", kUserStatus);
     proc.Write("4242/smaps_rollup", "55d0c6a4e000-7ffd2b5f4000 ---p 00000000 00:00 0    [rollup]\n"
@@ -199,8 +199,8 @@ TEST(ProcfsReaders, MeasuresOfARecordedTree) {
         EXPECT_EQ(QueryProcessMeasureIn(proc.path(), c.pid, c.measure, bytes), c.read);
         EXPECT_EQ(bytes, c.bytes);
     }
-    StatmPages pages;
-    EXPECT_FALSE(ParseStatm("12 34", pages)) << "cut short";
+    vexilo::monitor::StatmPages pages;
+    EXPECT_FALSE(vexilo::monitor::ParseStatm("12 34", pages)) << "cut short";
 }
 
 TEST(ProcFile, KeptOpenReadsAfreshEachTime) {
@@ -244,7 +244,7 @@ TEST(ProcessMemoryLive, ChildThatTouches64MiB) {
     constexpr std::uint64_t kTouched = 64ull << 20;
     testing_support::Child child(64);
     ProcessMemoryCounters counters;
-    ASSERT_TRUE(vexilo::QueryProcessMemory(static_cast<std::uint32_t>(child.pid()), counters));
+    ASSERT_TRUE(vexilo::monitor::QueryProcessMemory(static_cast<std::uint32_t>(child.pid()), counters));
     // The block plus the program's own few MiB of code and libraries.
     EXPECT_GE(counters.workingSetBytes, kTouched);
     EXPECT_LE(counters.workingSetBytes, kTouched + (8ull << 20));
@@ -252,9 +252,9 @@ TEST(ProcessMemoryLive, ChildThatTouches64MiB) {
     EXPECT_LE(counters.peakWorkingSetBytes, kTouched + (8ull << 20));
     const auto pid = static_cast<std::uint32_t>(child.pid());
     child.Kill();
-    EXPECT_FALSE(vexilo::QueryProcessMemory(pid, counters)) << "a dead child";
-    EXPECT_FALSE(vexilo::QueryProcessMemory(0, counters));
-    EXPECT_TRUE(vexilo::QueryProcessMemory(static_cast<std::uint32_t>(::getpid()), counters));
+    EXPECT_FALSE(vexilo::monitor::QueryProcessMemory(pid, counters)) << "a dead child";
+    EXPECT_FALSE(vexilo::monitor::QueryProcessMemory(0, counters));
+    EXPECT_TRUE(vexilo::monitor::QueryProcessMemory(static_cast<std::uint32_t>(::getpid()), counters));
 }
 
 TEST(ProcessMemoryLive, MeasuresOfAChildThatTouches64MiB) {
@@ -264,9 +264,12 @@ TEST(ProcessMemoryLive, MeasuresOfAChildThatTouches64MiB) {
     testing_support::Child child(64);
     const auto pid = static_cast<std::uint32_t>(child.pid());
     std::uint64_t rss = 0, anon = 0, pss = 0;
-    ASSERT_EQ(vexilo::QueryProcessMeasure(pid, vexilo::MemoryMeasure::Rss, rss), vexilo::MeasureRead::Read);
-    ASSERT_EQ(vexilo::QueryProcessMeasure(pid, vexilo::MemoryMeasure::Anon, anon), vexilo::MeasureRead::Read);
-    ASSERT_EQ(vexilo::QueryProcessMeasure(pid, vexilo::MemoryMeasure::Pss, pss), vexilo::MeasureRead::Read);
+    ASSERT_EQ(vexilo::monitor::QueryProcessMeasure(pid, vexilo::monitor::MemoryMeasure::Rss, rss),
+              vexilo::monitor::MeasureRead::Read);
+    ASSERT_EQ(vexilo::monitor::QueryProcessMeasure(pid, vexilo::monitor::MemoryMeasure::Anon, anon),
+              vexilo::monitor::MeasureRead::Read);
+    ASSERT_EQ(vexilo::monitor::QueryProcessMeasure(pid, vexilo::monitor::MemoryMeasure::Pss, pss),
+              vexilo::monitor::MeasureRead::Read);
     for (const std::uint64_t bytes : {rss, anon, pss}) {
         EXPECT_GE(bytes, kTouched);
         EXPECT_LE(bytes, kTouched + (8ull << 20));
@@ -274,7 +277,8 @@ TEST(ProcessMemoryLive, MeasuresOfAChildThatTouches64MiB) {
     EXPECT_LE(anon, rss);
     EXPECT_LE(pss, rss);
     child.Kill();
-    EXPECT_EQ(vexilo::QueryProcessMeasure(pid, vexilo::MemoryMeasure::Pss, pss), vexilo::MeasureRead::Gone);
+    EXPECT_EQ(vexilo::monitor::QueryProcessMeasure(pid, vexilo::monitor::MemoryMeasure::Pss, pss),
+              vexilo::monitor::MeasureRead::Gone);
 }
 
 } // namespace

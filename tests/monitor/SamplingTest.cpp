@@ -9,8 +9,8 @@ namespace {
 TEST(Sampling, PacerKeepsThePeriodWhateverTheCycleCosts) {
     using namespace std::chrono;
     using namespace std::chrono_literals;
-    const vexilo::SamplePacer::Clock::time_point t0{};
-    vexilo::SamplePacer pacer;
+    const vexilo::monitor::SamplePacer::Clock::time_point t0{};
+    vexilo::monitor::SamplePacer pacer;
     pacer.MarkSample(t0);
     EXPECT_EQ(pacer.WaitMs(100, t0 + 3ms), 97) << "the cycle's own work is not added";
     pacer.MarkSample(t0 + 101ms); // the timer fired a millisecond late
@@ -26,12 +26,12 @@ TEST(Sampling, PacerKeepsThePeriodWhateverTheCycleCosts) {
 TEST(Sampling, ReadingOfALiveAndAnEndedProcess) {
     testing_support::Child child(16);
     const auto pid = static_cast<std::uint32_t>(child.pid());
-    const std::optional<vexilo::ProcessReading> reading = vexilo::TakeReading(pid);
+    const std::optional<vexilo::monitor::ProcessReading> reading = vexilo::monitor::TakeReading(pid);
     ASSERT_TRUE(reading);
     EXPECT_GE(reading->curr, 16 * 1024) << "KiB";
     EXPECT_GE(reading->peak, reading->curr);
     child.Kill();
-    EXPECT_FALSE(vexilo::TakeReading(pid));
+    EXPECT_FALSE(vexilo::monitor::TakeReading(pid));
 }
 
 } // namespace

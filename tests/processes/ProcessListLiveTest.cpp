@@ -10,10 +10,10 @@ namespace {
 
 TEST(ProcessListLive, ListsASpawnedChildAndOurselves) {
     testing_support::Child child;
-    const std::vector<vexilo::ProcessInfo> processes = vexilo::ListProcesses();
+    const std::vector<vexilo::processes::ProcessInfo> processes = vexilo::processes::ListProcesses();
     auto find = [&](std::uint32_t pid) {
         return std::find_if(processes.begin(), processes.end(),
-                            [pid](const vexilo::ProcessInfo& p) { return p.pid == pid; });
+                            [pid](const vexilo::processes::ProcessInfo& p) { return p.pid == pid; });
     };
     const auto childEntry = find(static_cast<std::uint32_t>(child.pid()));
     ASSERT_NE(childEntry, processes.end());
@@ -25,8 +25,8 @@ TEST(ProcessListLive, ListsASpawnedChildAndOurselves) {
 }
 
 TEST(ProcessEntry, FormatsPidBarName) {
-    EXPECT_EQ(vexilo::FormatProcessEntry({0, "idle"}), "0 | idle");
-    EXPECT_EQ(vexilo::FormatProcessEntry({4294967295u, "a b"}), "4294967295 | a b");
+    EXPECT_EQ(vexilo::processes::FormatProcessEntry({0, "idle"}), "0 | idle");
+    EXPECT_EQ(vexilo::processes::FormatProcessEntry({4294967295u, "a b"}), "4294967295 | a b");
 }
 
 } // namespace

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <map>
 
-using vexilo::ProcessInfo;
-using vexilo::procfs::ChooseProcessName;
-using vexilo::procfs::ListProcessesIn;
+using vexilo::processes::ChooseProcessName;
+using vexilo::processes::ListProcessesIn;
+using vexilo::processes::ProcessInfo;
 
 namespace {
 

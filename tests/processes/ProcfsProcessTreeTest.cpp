@@ -15,9 +15,9 @@ extern char** environ;
 
 namespace {
 
-using vexilo::procfs::ParseChildren;
-using vexilo::procfs::ParseStatParent;
-using vexilo::procfs::ProcessTreeIn;
+using vexilo::processes::ParseChildren;
+using vexilo::processes::ParseStatParent;
+using vexilo::processes::ProcessTreeIn;
 using Pids = std::vector<std::uint32_t>;
 
 TEST(ProcessTree, ParsesChildrenAndParentLinks) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-using vexilo::MemoryMeasure;
+using vexilo::monitor::MemoryMeasure;
 using vexilo::recorder::LastMeasureIn;
 using vexilo::recorder::LogMeasure;
 using vexilo::recorder::MeasureLine;

@@ -10,9 +10,9 @@
 
 namespace {
 
-using vexilo::GapFinder;
 using vexilo::recorder::MakeSizeAxis;
 using vexilo::recorder::PlotColumns;
+using vexilo::samplelog::GapFinder;
 
 std::vector<bool> Gaps(const std::vector<double>& seconds) {
     GapFinder finder;

@@ -26,12 +26,12 @@ constexpr int kPlotLeft = 64, kPlotRight = 760, kPlotTop = 34, kPlotBottom = 356
 std::string WriteLog(const std::string& path, std::size_t samples, double step,
                      const std::function<std::optional<double>(std::size_t)>& value,
                      const std::string& note = {}) {
-    std::string text = vexilo::LogHeader() + note;
+    std::string text = vexilo::samplelog::LogHeader() + note;
     text.reserve(samples * 40);
     for (std::size_t i = 0; i < samples; ++i)
         if (const auto kib = value(i)) {
             const auto curr = static_cast<std::int64_t>(*kib);
-            text += vexilo::FormatDataLine(
+            text += vexilo::samplelog::FormatDataLine(
                 {46004.375 + static_cast<double>(i) * step / 86400, curr, curr + 500, 5});
         }
     std::ofstream(path, std::ios::binary) << text;
@@ -53,7 +53,7 @@ public:
     // Whether a pixel is of the colour, blended with the grey or white behind
     // it as a thin line's edge is: its departure from grey points the way the
     // colour's does.
-    bool Is(int x, int y, vexilo::Rgb colour) const {
+    bool Is(int x, int y, vexilo::samplelog::Rgb colour) const {
         const std::size_t at = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3;
         if (at + 2 >= pixels_.size())
             return false;
@@ -75,7 +75,7 @@ public:
         return share >= 0.3 && std::sqrt(residual) < 20;
     }
     // How many pixels of a colour a rectangle holds.
-    int Count(int left, int right, int top, int bottom, vexilo::Rgb colour) const {
+    int Count(int left, int right, int top, int bottom, vexilo::samplelog::Rgb colour) const {
         int count = 0;
         for (int y = top; y <= bottom; ++y)
             for (int x = left; x <= right; ++x)
@@ -107,7 +107,7 @@ TEST_F(PlotTest, AGapIsDrawnAsAGapAndTheTrendOnlyOverThePartChosen) {
     const Result result = Plot({log, "-o", svg, "--until", "1h", "--width", "800", "--height", "400"});
     ASSERT_EQ(result.status, 0) << result.err;
     const Picture picture(svg);
-    const vexilo::Rgb blue = vexilo::kCurrentColour;
+    const vexilo::samplelog::Rgb blue = vexilo::samplelog::kCurrentColour;
     const int third = (kPlotRight - kPlotLeft) / 3;
     EXPECT_GT(picture.Count(kPlotLeft + 10, kPlotLeft + third - 10, kPlotTop, kPlotBottom, blue), 100)
         << "the first hour";
@@ -115,7 +115,8 @@ TEST_F(PlotTest, AGapIsDrawnAsAGapAndTheTrendOnlyOverThePartChosen) {
         << "the last hour";
     EXPECT_EQ(picture.Count(kPlotLeft + third + 10, kPlotRight - third - 10, kPlotTop, kPlotBottom, blue), 0)
         << "nothing drawn where nothing was measured, the trend included";
-    EXPECT_GT(picture.Count(kPlotLeft, kPlotRight, kPlotTop, kPlotBottom, vexilo::kPeakColour), 100)
+    EXPECT_GT(picture.Count(kPlotLeft, kPlotRight, kPlotTop, kPlotBottom, vexilo::samplelog::kPeakColour),
+              100)
         << "the window's log: its peak drawn";
     EXPECT_NE(ReadAll(svg).find("trend +0 KiB/h"), std::string::npos);
 }
@@ -134,9 +135,12 @@ TEST_F(PlotTest, TheTrendLineRisesAtItsRate) {
     const auto y = [](double mib) {
         return static_cast<int>(kPlotBottom - (mib - 47.5) / 12.5 * (kPlotBottom - kPlotTop));
     };
-    EXPECT_GT(picture.Count(kPlotLeft + 1, kPlotLeft + 20, y(49.5), y(48.5), vexilo::kCurrentColour), 5);
-    EXPECT_GT(picture.Count(405, 415, y(54.3), y(53.3), vexilo::kCurrentColour), 5) << "half way: 53.8 MiB";
-    EXPECT_EQ(picture.Count(kPlotLeft + 1, kPlotLeft + 20, kPlotTop, y(52), vexilo::kCurrentColour), 0);
+    EXPECT_GT(
+        picture.Count(kPlotLeft + 1, kPlotLeft + 20, y(49.5), y(48.5), vexilo::samplelog::kCurrentColour), 5);
+    EXPECT_GT(picture.Count(405, 415, y(54.3), y(53.3), vexilo::samplelog::kCurrentColour), 5)
+        << "half way: 53.8 MiB";
+    EXPECT_EQ(
+        picture.Count(kPlotLeft + 1, kPlotLeft + 20, kPlotTop, y(52), vexilo::samplelog::kCurrentColour), 0);
 }
 
 TEST_F(PlotTest, EverySpikeOfALongLogStaysVisible) {
@@ -148,9 +152,9 @@ TEST_F(PlotTest, EverySpikeOfALongLogStaysVisible) {
     const Picture picture(svg);
     // The spike reaches the top quarter, left of the legend.
     const int quarter = (kPlotBottom - kPlotTop) / 4;
-    EXPECT_GT(
-        picture.Count(kPlotLeft + 200, kPlotLeft + 400, kPlotTop, kPlotTop + quarter, vexilo::kCurrentColour),
-        0);
+    EXPECT_GT(picture.Count(kPlotLeft + 200, kPlotLeft + 400, kPlotTop, kPlotTop + quarter,
+                            vexilo::samplelog::kCurrentColour),
+              0);
 }
 
 TEST_F(PlotTest, SeveralLogsEachInTheirColourAndNoPeakWhereTheLogHasNone) {
@@ -160,10 +164,15 @@ TEST_F(PlotTest, SeveralLogsEachInTheirColourAndNoPeakWhereTheLogHasNone) {
         "# vexilo-record --memory pss: process 7 (x)\r\n");
     ASSERT_EQ(Plot({window, pss, "-o", svg}).status, 0);
     const Picture both(svg);
-    EXPECT_GT(both.Count(kPlotLeft, kPlotLeft + 400, kPlotTop, kPlotBottom, vexilo::kCurrentColour), 100);
-    EXPECT_GT(both.Count(kPlotLeft, kPlotLeft + 400, kPlotTop, kPlotBottom, vexilo::kOverlayColours[0]), 100);
+    EXPECT_GT(
+        both.Count(kPlotLeft, kPlotLeft + 400, kPlotTop, kPlotBottom, vexilo::samplelog::kCurrentColour),
+        100);
+    EXPECT_GT(
+        both.Count(kPlotLeft, kPlotLeft + 400, kPlotTop, kPlotBottom, vexilo::samplelog::kOverlayColours[0]),
+        100);
     ASSERT_EQ(Plot({pss, "-o", svg}).status, 0);
-    EXPECT_EQ(Picture(svg).Count(kPlotLeft, kPlotRight, kPlotTop, kPlotBottom, vexilo::kPeakColour), 0)
+    EXPECT_EQ(
+        Picture(svg).Count(kPlotLeft, kPlotRight, kPlotTop, kPlotBottom, vexilo::samplelog::kPeakColour), 0)
         << "a recorder's pss log has no kernel's peak";
 }
 

@@ -96,7 +96,7 @@ protected:
         const std::string err = dir.File("stderr.txt");
         return Wait(Start(args, err, in), err);
     }
-    std::size_t Samples(const std::string& log) { return vexilo::ReadLogFile(log).size(); }
+    std::size_t Samples(const std::string& log) { return vexilo::samplelog::ReadLogFile(log).size(); }
     // The log's lines, each checked to end in CR LF.
     std::vector<std::string> Lines(const std::string& log) {
         return testing_support::CrLfLines(ReadAll(log));

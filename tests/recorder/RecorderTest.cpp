@@ -105,7 +105,7 @@ TEST_F(RecorderTest, ACommandsPeakIsSeenBetweenSamples) {
     EXPECT_NE(result.err.find(" MiB, the most any one of its processes held", at), std::string::npos)
         << result.err;
     EXPECT_GE(peak, 64) << result.err;
-    const vexilo::LogColumns columns = vexilo::ReadLogFile(log);
+    const vexilo::samplelog::LogColumns columns = vexilo::samplelog::ReadLogFile(log);
     ASSERT_EQ(columns.size(), 1u) << "the first sample, as it started";
     EXPECT_LT(columns.curr[0], 64 * 1024) << "the log's only sample came before the peak";
 }
@@ -248,7 +248,7 @@ TEST_F(RecorderTest, EverySampleLoggedIsReadBackByTheWindowsReader) {
     const std::vector<std::string> lines = Lines(log);
     ASSERT_GE(lines.size(), 2u + 10);
     EXPECT_EQ(lines[0], "time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU");
-    const vexilo::LogColumns columns = vexilo::ReadLogFile(log);
+    const vexilo::samplelog::LogColumns columns = vexilo::samplelog::ReadLogFile(log);
     EXPECT_EQ(columns.size(), lines.size() - 2) << "every data line gives a sample";
     for (std::size_t i = 0; i < columns.size(); ++i) {
         EXPECT_GT(columns.curr[i], 1000) << "this test's own memory, in KiB";
@@ -282,7 +282,7 @@ std::string WriteLog(const TempDir& dir, const std::string& name, double (*value
                      int step = 60) {
     std::string path = dir.File(name);
     std::filesystem::remove(path);
-    vexilo::LogWriter log(path);
+    vexilo::samplelog::LogWriter log(path);
     for (int i = 0; i < samples; ++i) {
         const auto kib = static_cast<std::int64_t>(value(i * step / 60));
         log.Append({46000.25 + i * step / 86400.0, kib, kib + 100, i % 50});

@@ -67,7 +67,7 @@ TEST(Recording, ItsDurationsComeFromItsOwnClockNotTheWallClocks) {
         const double wall = wallStart + i / 86400.0 - (i >= 60 ? hour : 0);
         recording.Add({wall, 50000 + i, 50000 + i, 5}, start + std::chrono::seconds(i));
     }
-    const vexilo::Summary& summary = recording.summary();
+    const vexilo::recorder::Summary& summary = recording.summary();
     EXPECT_DOUBLE_EQ(summary.SpanSeconds(), 119) << "mean period: 1 s";
     const auto line = summary.trend.Fit();
     ASSERT_TRUE(line);

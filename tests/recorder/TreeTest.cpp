@@ -4,7 +4,7 @@
 #include "Measure.h"
 #include "Platform.h"
 #include "RecorderRun.h"
-#include "Target.h"
+#include "WatchedProcesses.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,10 @@ using recorder_testing::Start;
 using recorder_testing::TempDir;
 using recorder_testing::Wait;
 using recorder_testing::WaitFor;
-using vexilo::MemoryMeasure;
+using vexilo::monitor::MemoryMeasure;
 using vexilo::recorder::Command;
 using vexilo::recorder::LogMeasure;
-using vexilo::recorder::Target;
+using vexilo::recorder::WatchedProcesses;
 
 constexpr std::int64_t kA = 48, kB = 12; // MiB
 constexpr int kK = 3;                    // children
@@ -52,11 +52,11 @@ std::vector<std::string> FixtureArgs(const std::string& readyFile, bool stay) {
 
 std::int64_t Total(Command& command, MemoryMeasure memory, std::size_t& processes) {
     std::ostringstream notes;
-    Target target(command.pid(), LogMeasure{memory, true}, &command, notes);
-    const auto reading = target.Take();
+    WatchedProcesses watched(command.pid(), LogMeasure{memory, true}, &command, notes);
+    const auto reading = watched.Take();
     EXPECT_TRUE(reading);
     EXPECT_EQ(notes.str(), "");
-    processes = target.processes();
+    processes = watched.processes();
     return reading ? reading->curr : 0;
 }
 
@@ -94,19 +94,19 @@ TEST(Tree, SharedPagesCountOnceWithPssAndTheCountFollowsTheTree) {
 
     // The parent ends and its children with it: the grandchild stays.
     std::ostringstream notes;
-    Target target(command.pid(), LogMeasure{MemoryMeasure::Rss, true}, &command, notes);
+    WatchedProcesses watched(command.pid(), LogMeasure{MemoryMeasure::Rss, true}, &command, notes);
     ASSERT_EQ(kill(tree.parent, SIGTERM), 0);
-    ASSERT_TRUE(WaitFor([&] { return target.Take() && target.processes() == 1; }));
-    EXPECT_EQ(target.Others(), std::vector<std::uint32_t>{static_cast<std::uint32_t>(tree.grandchild)});
+    ASSERT_TRUE(WaitFor([&] { return watched.Take() && watched.processes() == 1; }));
+    EXPECT_EQ(watched.Others(), std::vector<std::uint32_t>{static_cast<std::uint32_t>(tree.grandchild)});
     ASSERT_EQ(kill(tree.grandchild, SIGKILL), 0);
-    EXPECT_TRUE(WaitFor([&] { return !target.Take(); }));
+    EXPECT_TRUE(WaitFor([&] { return !watched.Take(); }));
     // Reaped by Tree(), which each reading runs: no zombie is left.
     EXPECT_TRUE(WaitFor([&] {
         command.Tree();
         return kill(tree.grandchild, 0) != 0 && errno == ESRCH;
     }));
     EXPECT_EQ(command.Wait(0), 128 + SIGTERM);
-    EXPECT_LE(target.mostProcesses(), kK + 2u);
+    EXPECT_LE(watched.mostProcesses(), kK + 2u);
 }
 
 TEST_F(RecorderTest, AShellsWholeTreeIsRecordedUntilItsLastProcessEnds) {
@@ -122,7 +122,7 @@ TEST_F(RecorderTest, AShellsWholeTreeIsRecordedUntilItsLastProcessEnds) {
     // A sample with the whole tree in it, then the parent ends.
     const std::int64_t whole = (kA + (kK + 1) * kB) * kMiB;
     ASSERT_TRUE(WaitFor([&] {
-        const vexilo::LogColumns columns = vexilo::ReadLogFile(log);
+        const vexilo::samplelog::LogColumns columns = vexilo::samplelog::ReadLogFile(log);
         return columns.size() > 0 && columns.curr.back() >= static_cast<double>(whole);
     }));
     ASSERT_EQ(kill(tree.parent, SIGTERM), 0);

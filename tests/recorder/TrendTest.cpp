@@ -10,7 +10,7 @@
 
 namespace {
 
-using vexilo::Trend;
+using vexilo::recorder::Trend;
 
 constexpr double kHour = 3600; // in seconds, as the trend takes its times
 
@@ -79,9 +79,9 @@ TEST(Trend, FitsOnlyWithEnoughDataAndALineThatExplainsIt) {
         int count;
         double seconds;
         double noise;
-        vexilo::TrendState state;
+        vexilo::recorder::TrendState state;
     };
-    using vexilo::TrendState;
+    using vexilo::recorder::TrendState;
     const Case cases[] = {
         {"none", 0, 0, 0, TrendState::TooFewSamples},
         {"two samples a second apart", 2, 1, 0, TrendState::TooFewSamples},
@@ -99,9 +99,9 @@ TEST(Trend, FitsOnlyWithEnoughDataAndALineThatExplainsIt) {
             const double t = c.count > 1 ? c.seconds * i / (c.count - 1) : 0;
             trend.Add(t, 50000 + 1024 * t / 3600 + (i % 2 == 0 ? c.noise : -c.noise));
         }
-        const vexilo::TrendFitResult fit = vexilo::TrendFit(trend);
+        const vexilo::recorder::TrendFitResult fit = vexilo::recorder::TrendFit(trend);
         EXPECT_EQ(fit.state, c.state);
-        const std::string text = vexilo::FormatTrend(trend);
+        const std::string text = vexilo::recorder::FormatTrend(trend);
         EXPECT_EQ(text.find("KiB/h") != std::string::npos || text.find("MiB/h") != std::string::npos,
                   fit.fits())
             << "a rate only for a trend that fits: " << text;
@@ -109,16 +109,16 @@ TEST(Trend, FitsOnlyWithEnoughDataAndALineThatExplainsIt) {
 }
 
 TEST(Summary, ReadableUnits) {
-    EXPECT_EQ(vexilo::FormatSize(812), "812 KiB");
-    EXPECT_EQ(vexilo::FormatSize(12.3 * 1024), "12.3 MiB");
-    EXPECT_EQ(vexilo::FormatSize(1.5 * 1024 * 1024), "1.5 GiB");
-    EXPECT_EQ(vexilo::FormatSize(300.0 * 1024), "300 MiB");
-    EXPECT_EQ(vexilo::FormatRate(1.2 * 1024), "+1.2 MiB/h");
-    EXPECT_EQ(vexilo::FormatRate(-300), "-300 KiB/h");
-    EXPECT_EQ(vexilo::FormatRate(0), "+0 KiB/h");
-    EXPECT_EQ(vexilo::FormatDuration(7.5), "7.5s");
-    EXPECT_EQ(vexilo::FormatDuration(125), "2m 05s");
-    EXPECT_EQ(vexilo::FormatDuration(3723), "1h 02m 03s");
+    EXPECT_EQ(vexilo::recorder::FormatSize(812), "812 KiB");
+    EXPECT_EQ(vexilo::recorder::FormatSize(12.3 * 1024), "12.3 MiB");
+    EXPECT_EQ(vexilo::recorder::FormatSize(1.5 * 1024 * 1024), "1.5 GiB");
+    EXPECT_EQ(vexilo::recorder::FormatSize(300.0 * 1024), "300 MiB");
+    EXPECT_EQ(vexilo::recorder::FormatRate(1.2 * 1024), "+1.2 MiB/h");
+    EXPECT_EQ(vexilo::recorder::FormatRate(-300), "-300 KiB/h");
+    EXPECT_EQ(vexilo::recorder::FormatRate(0), "+0 KiB/h");
+    EXPECT_EQ(vexilo::recorder::FormatDuration(7.5), "7.5s");
+    EXPECT_EQ(vexilo::recorder::FormatDuration(125), "2m 05s");
+    EXPECT_EQ(vexilo::recorder::FormatDuration(3723), "1h 02m 03s");
 }
 
 } // namespace

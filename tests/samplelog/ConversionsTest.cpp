@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "DateTime.h"
+#include "LocaleTime.h"
 #include "StrictInt.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,8 @@
 
 namespace {
 
-using namespace vexilo;
+using namespace vexilo::basics;
+using namespace vexilo::samplelog;
 
 TEST(StrictInt, AcceptsSignAndDigitsOnly) {
     struct Case {
@@ -49,22 +51,22 @@ TEST(StrictInt, AcceptsSignAndDigitsOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(ParseStrictInt(c.text), c.expected);
+        EXPECT_EQ(vexilo::basics::ParseStrictInt(c.text), c.expected);
     }
 }
 
 TEST(StrictInt, FailureCarriesTheText) {
     try {
-        StrToInt("12a");
+        vexilo::basics::StrToInt("12a");
         FAIL() << "no exception";
     } catch (const AppError& e) {
         EXPECT_STREQ(e.what(), "'12a' is not a valid integer value");
     }
-    EXPECT_EQ(StrToInt("-3"), -3);
+    EXPECT_EQ(vexilo::basics::StrToInt("-3"), -3);
 }
 
 std::tm Civil(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    return CivilTime(year, month, day, hour, minute, second);
+    return vexilo::basics::CivilTime(year, month, day, hour, minute, second);
 }
 
 TEST(DateTimeNumber, DaysSince30December1899) {
@@ -82,18 +84,19 @@ TEST(DateTimeNumber, DaysSince30December1899) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        const DateTime value = EncodeDateTime(c.local);
+        const vexilo::basics::DateTime value = vexilo::basics::EncodeDateTime(c.local);
         EXPECT_DOUBLE_EQ(value, c.expected);
-        const std::tm back = DecodeDateTime(value);
+        const std::tm back = vexilo::basics::DecodeDateTime(value);
         EXPECT_EQ(back.tm_year, c.local.tm_year);
         EXPECT_EQ(back.tm_mon, c.local.tm_mon);
         EXPECT_EQ(back.tm_mday, c.local.tm_mday);
         EXPECT_EQ(back.tm_hour * 3600 + back.tm_min * 60 + back.tm_sec,
                   c.local.tm_hour * 3600 + c.local.tm_min * 60 + c.local.tm_sec);
     }
-    EXPECT_EQ(WholeDays(0.9), 0);
-    EXPECT_EQ(WholeDays(-1.25), -1);
-    const std::tm lastMoment = DecodeDateTime(EncodeDateTime(Civil(2024, 12, 31, 23, 59, 59), 999));
+    EXPECT_EQ(vexilo::basics::WholeDays(0.9), 0);
+    EXPECT_EQ(vexilo::basics::WholeDays(-1.25), -1);
+    const std::tm lastMoment =
+        vexilo::basics::DecodeDateTime(vexilo::basics::EncodeDateTime(Civil(2024, 12, 31, 23, 59, 59), 999));
     EXPECT_EQ(lastMoment.tm_mday, 31);
     EXPECT_EQ(lastMoment.tm_sec, 59) << "milliseconds never carry into a 60th second";
 }
@@ -101,7 +104,7 @@ TEST(DateTimeNumber, DaysSince30December1899) {
 TEST(DateTimeNumber, NowIsToday) {
     const std::time_t now = std::time(nullptr);
     const std::tm local = *std::localtime(&now);
-    EXPECT_NEAR(NowDateTime(), EncodeDateTime(local), 2.0 / 86400);
+    EXPECT_NEAR(vexilo::samplelog::NowDateTime(), vexilo::basics::EncodeDateTime(local), 2.0 / 86400);
 }
 
 } // namespace

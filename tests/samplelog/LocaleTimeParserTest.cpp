@@ -9,15 +9,16 @@
 
 namespace {
 
-using namespace vexilo;
+using namespace vexilo::basics;
+using namespace vexilo::samplelog;
 using testing_support::ScopedLocale;
 
 // The slow way is the reference: both must agree on whether a text is a
 // date-time and on its value.
-void ExpectSameAsReference(const LocaleTimeParser& parser, const std::string& text) {
-    DateTime fast = -1, reference = -1;
+void ExpectSameAsReference(const vexilo::samplelog::LocaleTimeParser& parser, const std::string& text) {
+    vexilo::basics::DateTime fast = -1, reference = -1;
     const bool fastOk = parser.Parse(text, fast);
-    const bool referenceOk = ParseLocaleDateTime(text, reference);
+    const bool referenceOk = vexilo::samplelog::ParseLocaleDateTime(text, reference);
     ASSERT_EQ(fastOk, referenceOk) << '"' << text << '"';
     if (fastOk) {
         ASSERT_EQ(fast, reference) << '"' << text << '"';
@@ -29,11 +30,11 @@ TEST(LocaleTimeParser, LearnsEachTestLocaleAndReadsTheWriterDirectly) {
         SCOPED_TRACE(name);
         ScopedLocale locale(name);
         ASSERT_TRUE(locale.ok());
-        const LocaleTimeParser parser;
+        const vexilo::samplelog::LocaleTimeParser parser;
         ASSERT_TRUE(parser.HasFastLayout());
-        for (const DateTime value : {45374.0, 45374.5, 45374.999, 36526.04167, 46000.7071}) {
-            const std::string text = FormatLocaleDateTime(value);
-            DateTime read = 0;
+        for (const vexilo::basics::DateTime value : {45374.0, 45374.5, 45374.999, 36526.04167, 46000.7071}) {
+            const std::string text = vexilo::samplelog::FormatLocaleDateTime(value);
+            vexilo::basics::DateTime read = 0;
             bool fast = false;
             ASSERT_TRUE(parser.Parse(text, read, &fast)) << text;
             EXPECT_TRUE(fast) << text;
@@ -66,7 +67,7 @@ TEST(LocaleTimeParser, AgreesWithTheReferenceOnATable) {
         SCOPED_TRACE(c.locale);
         ScopedLocale locale(c.locale);
         ASSERT_TRUE(locale.ok());
-        const LocaleTimeParser parser;
+        const vexilo::samplelog::LocaleTimeParser parser;
         for (const std::string& text : c.texts)
             ExpectSameAsReference(parser, text);
     }
@@ -103,12 +104,12 @@ TEST(LocaleTimeParser, AgreesWithTheReferenceOnRandomTexts) {
         SCOPED_TRACE(name);
         ScopedLocale locale(name);
         ASSERT_TRUE(locale.ok());
-        const LocaleTimeParser parser;
+        const vexilo::samplelog::LocaleTimeParser parser;
         for (int i = 0; i < 20000; ++i) {
             // Any second from 1950 to 2080.
-            const DateTime value =
+            const vexilo::basics::DateTime value =
                 std::floor(std::uniform_real_distribution<double>(18264, 65745)(random) * 86400) / 86400;
-            ExpectSameAsReference(parser, Mutate(FormatLocaleDateTime(value), random));
+            ExpectSameAsReference(parser, Mutate(vexilo::samplelog::FormatLocaleDateTime(value), random));
             if (HasFailure())
                 return;
         }

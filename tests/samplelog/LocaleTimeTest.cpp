@@ -7,11 +7,12 @@
 
 namespace {
 
-using namespace vexilo;
+using namespace vexilo::basics;
+using namespace vexilo::samplelog;
 using testing_support::ScopedLocale;
 
 std::tm Civil(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    return CivilTime(year, month, day, hour, minute, second);
+    return vexilo::basics::CivilTime(year, month, day, hour, minute, second);
 }
 
 struct LocaleCase {
@@ -25,14 +26,14 @@ TEST(LocaleDateTime, WritesAndReadsEachLocalesOwnForm) {
         {"en_US.UTF-8", "03/23/2024 05:05:09 PM"},
         {"ru_RU.UTF-8", "23.03.2024 17:05:09"},
     };
-    const DateTime sample = EncodeDateTime(Civil(2024, 3, 23, 17, 5, 9));
+    const vexilo::basics::DateTime sample = vexilo::basics::EncodeDateTime(Civil(2024, 3, 23, 17, 5, 9));
     for (const LocaleCase& c : cases) {
         SCOPED_TRACE(c.locale);
         ScopedLocale locale(c.locale);
         ASSERT_TRUE(locale.ok()) << "locale missing: ./test.sh generates it";
-        EXPECT_EQ(FormatLocaleDateTime(sample), c.text);
-        DateTime parsed = 0;
-        ASSERT_TRUE(ParseLocaleDateTime(c.text, parsed));
+        EXPECT_EQ(vexilo::samplelog::FormatLocaleDateTime(sample), c.text);
+        vexilo::basics::DateTime parsed = 0;
+        ASSERT_TRUE(vexilo::samplelog::ParseLocaleDateTime(c.text, parsed));
         EXPECT_NEAR(parsed, sample, 0.5 / 86400);
     }
 }
@@ -44,11 +45,12 @@ TEST(LocaleDateTime, RoundTripsAcrossTheDayAndYears) {
         ASSERT_TRUE(locale.ok());
         for (const std::tm& t : {Civil(2024, 1, 1, 0, 0, 0), Civil(2024, 2, 29, 12, 0, 0),
                                  Civil(2031, 12, 31, 23, 59, 59), Civil(1999, 7, 4, 0, 30, 1)}) {
-            const DateTime value = EncodeDateTime(t);
-            DateTime back = 0;
-            ASSERT_TRUE(ParseLocaleDateTime(FormatLocaleDateTime(value), back))
-                << FormatLocaleDateTime(value);
-            EXPECT_NEAR(back, value, 0.5 / 86400) << FormatLocaleDateTime(value);
+            const vexilo::basics::DateTime value = vexilo::basics::EncodeDateTime(t);
+            vexilo::basics::DateTime back = 0;
+            ASSERT_TRUE(
+                vexilo::samplelog::ParseLocaleDateTime(vexilo::samplelog::FormatLocaleDateTime(value), back))
+                << vexilo::samplelog::FormatLocaleDateTime(value);
+            EXPECT_NEAR(back, value, 0.5 / 86400) << vexilo::samplelog::FormatLocaleDateTime(value);
         }
     }
 }
@@ -60,8 +62,8 @@ TEST(LocaleDateTime, RejectsWhatTheWriterDoesNotProduce) {
          {"", "23.03.2024", "23.03.2024 17:05:09x", "23.03.2024 17:05:09\t1", "31.02.2024 10:00:00",
           "23.13.2024 10:00:00", "23.03.2024 25:00:00", "03/23/2024 05:05:09 PM", "garbage"}) {
         SCOPED_TRACE(text);
-        DateTime value = 7;
-        EXPECT_FALSE(ParseLocaleDateTime(text, value));
+        vexilo::basics::DateTime value = 7;
+        EXPECT_FALSE(vexilo::samplelog::ParseLocaleDateTime(text, value));
         EXPECT_EQ(value, 7);
     }
 }

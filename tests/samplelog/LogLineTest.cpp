@@ -9,7 +9,8 @@
 
 namespace {
 
-using namespace vexilo;
+using namespace vexilo::basics;
+using namespace vexilo::samplelog;
 using testing_support::ScopedLocale;
 
 TEST(SkipField, EatsFieldTabAndUpTo99MoreTabs) {
@@ -31,22 +32,23 @@ TEST(SkipField, EatsFieldTabAndUpTo99MoreTabs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         std::string_view line = c.line;
-        SkipField(line, c.position);
+        vexilo::samplelog::SkipField(line, c.position);
         EXPECT_EQ(line, c.expected);
     }
 }
 
 TEST(DataLine, FieldsSplitAtTabRuns) {
-    const DataLineFields fields = SplitDataLine("t 1\t\t10\t\t\t20\t5\t\tx");
+    const vexilo::samplelog::DataLineFields fields =
+        vexilo::samplelog::SplitDataLine("t 1\t\t10\t\t\t20\t5\t\tx");
     EXPECT_EQ(fields.time, "t 1");
     EXPECT_EQ(fields.curr, "10");
     EXPECT_EQ(fields.peak, "20");
     EXPECT_EQ(fields.load, "5\t\tx");
-    const DataLineFields noTabs = SplitDataLine("no tabs at all");
+    const vexilo::samplelog::DataLineFields noTabs = vexilo::samplelog::SplitDataLine("no tabs at all");
     EXPECT_EQ(noTabs.time, "");
     EXPECT_EQ(noTabs.curr, "");
     EXPECT_EQ(noTabs.load, "no tabs at all");
-    const DataLineFields leadingTab = SplitDataLine("\t\t5\t\t6\t\t7");
+    const vexilo::samplelog::DataLineFields leadingTab = vexilo::samplelog::SplitDataLine("\t\t5\t\t6\t\t7");
     EXPECT_EQ(leadingTab.time, "") << "a tab in first place leaves the field empty";
     EXPECT_EQ(leadingTab.curr, "5");
 }
@@ -62,12 +64,12 @@ TEST(DataLine, TabFoundAtEveryPlaceOfAWord) {
             time += filler[i % filler.size()];
         SCOPED_TRACE(length);
         const std::string line = time + "\t\t1\t\t2\t\t3";
-        const DataLineFields fields = SplitDataLine(line);
+        const vexilo::samplelog::DataLineFields fields = vexilo::samplelog::SplitDataLine(line);
         EXPECT_EQ(fields.time, time);
         EXPECT_EQ(fields.curr, "1");
         EXPECT_EQ(fields.peak, "2");
         EXPECT_EQ(fields.load, "3");
-        EXPECT_EQ(SplitDataLine(time).load, time) << "no tab at all";
+        EXPECT_EQ(vexilo::samplelog::SplitDataLine(time).load, time) << "no tab at all";
     }
 }
 
@@ -78,7 +80,8 @@ TEST(DataLine, KnownTabsGiveTheFieldsTheTabSearchFinds) {
         std::uint64_t tabs = 0;
         for (std::size_t i = 0; i < line.size(); ++i)
             tabs |= std::uint64_t{line[i] == '\t'} << i;
-        const DataLineFields searched = SplitDataLine(line), masked = SplitDataLine(line, tabs);
+        const vexilo::samplelog::DataLineFields searched = vexilo::samplelog::SplitDataLine(line),
+                                                masked = vexilo::samplelog::SplitDataLine(line, tabs);
         EXPECT_EQ(masked.time, searched.time) << testing::PrintToString(line);
         EXPECT_EQ(masked.curr, searched.curr) << testing::PrintToString(line);
         EXPECT_EQ(masked.peak, searched.peak) << testing::PrintToString(line);
@@ -132,13 +135,13 @@ TEST(DataLine, WhichLinesGiveAPoint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::optional<Sample> sample = ParseDataLine(c.line);
+        const std::optional<vexilo::samplelog::Sample> sample = vexilo::samplelog::ParseDataLine(c.line);
         ASSERT_EQ(sample.has_value(), c.point);
         if (c.point) {
             EXPECT_EQ(sample->curr, c.curr);
             EXPECT_EQ(sample->peak, c.peak);
             EXPECT_EQ(sample->load, c.load);
-            EXPECT_EQ(WholeDays(sample->time), 45374);
+            EXPECT_EQ(vexilo::basics::WholeDays(sample->time), 45374);
         }
     }
 }
@@ -153,9 +156,9 @@ TEST(DataLine, FormatsAsTheLogLaysItOut) {
     t.tm_hour = 17;
     t.tm_min = 5;
     t.tm_sec = 9;
-    const Sample sample{EncodeDateTime(t), 5216, 5480, 7};
-    EXPECT_EQ(FormatDataLine(sample), "23.03.2024 17:05:09\t\t5216\t\t5480\t\t7\r\n");
-    EXPECT_EQ(LogHeader(), "time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU\r\n---\r\n");
+    const vexilo::samplelog::Sample sample{vexilo::basics::EncodeDateTime(t), 5216, 5480, 7};
+    EXPECT_EQ(vexilo::samplelog::FormatDataLine(sample), "23.03.2024 17:05:09\t\t5216\t\t5480\t\t7\r\n");
+    EXPECT_EQ(vexilo::samplelog::LogHeader(), "time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU\r\n---\r\n");
 }
 
 } // namespace

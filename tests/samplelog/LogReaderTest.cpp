@@ -15,14 +15,15 @@
 
 namespace {
 
-using namespace vexilo;
+using namespace vexilo::basics;
+using namespace vexilo::samplelog;
 using testing_support::ScopedLocale;
 using testing_support::TempDir;
 
 // The lines, and how many came with their tabs marked (each mark checked).
 std::vector<std::string> Split(std::string_view text, std::size_t chunk, std::size_t* marked = nullptr) {
     std::vector<std::string> lines;
-    LineSplitter splitter;
+    vexilo::samplelog::LineSplitter splitter;
     auto collect = [&](std::string_view line, const std::uint64_t* tabs) {
         lines.emplace_back(line);
         if (!tabs)
@@ -91,9 +92,9 @@ TEST(LineSplitter, LongTextCutAnyWayGivesTheSameLinesAndTheirTabs) {
     }
 }
 
-LogColumns Parse(std::string_view text) {
-    LogColumns columns;
-    LogParser parser(columns);
+vexilo::samplelog::LogColumns Parse(std::string_view text) {
+    vexilo::samplelog::LogColumns columns;
+    vexilo::samplelog::LogParser parser(columns);
     parser.Feed(text);
     parser.Finish();
     return columns;
@@ -106,12 +107,12 @@ TEST(LogParser, SkipsTwoLinesWhateverTheyHold) {
     EXPECT_EQ(Parse(line + "\n" + line + "\n" + line + "\n").size(), 1u);
     EXPECT_EQ(Parse("time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU\r\n---\r\n").size(), 0u);
     EXPECT_EQ(Parse("x\n").size(), 0u);
-    const LogColumns columns = Parse("h\r\n-\r\n" + line + "\r\n\r\ngarbage\r\n" + line);
+    const vexilo::samplelog::LogColumns columns = Parse("h\r\n-\r\n" + line + "\r\n\r\ngarbage\r\n" + line);
     ASSERT_EQ(columns.size(), 2u);
     EXPECT_EQ(columns.curr[1], 5216);
     EXPECT_EQ(columns.peak[1], 5480);
     EXPECT_EQ(columns.load[1], 12);
-    EXPECT_EQ(WholeDays(columns.time[1]), 45374);
+    EXPECT_EQ(vexilo::basics::WholeDays(columns.time[1]), 45374);
 }
 
 TEST(LogParser, NoteLinesAreNoSamplesAndComeBetweenTheirs) {
@@ -123,7 +124,7 @@ TEST(LogParser, NoteLinesAreNoSamplesAndComeBetweenTheirs) {
         std::vector<std::string> seen;
         void Reserve(std::size_t) override {}
         void Append(std::span<const Sample> samples) override {
-            for (const Sample& sample : samples)
+            for (const vexilo::samplelog::Sample& sample : samples)
                 seen.push_back(std::to_string(sample.curr));
         }
         void Note(std::string_view line) override { seen.emplace_back(line); }
@@ -132,7 +133,7 @@ TEST(LogParser, NoteLinesAreNoSamplesAndComeBetweenTheirs) {
     const std::string note = "# vexilo-record --memory pss --children: process 7 (make)\r\n";
     const std::string text = "h\r\n# header lines are never looked at\r\n" + line + note + line;
     Order order;
-    LogParser parser(order);
+    vexilo::samplelog::LogParser parser(order);
     parser.Feed(text);
     parser.Finish();
     const std::vector<std::string> expected = {"5216", note.substr(0, note.size() - 2), "5216"};
@@ -149,12 +150,12 @@ TEST(LogParser, RepeatedTimeTextsReadAlikeValidOrNot) {
     const std::string bad = "23.03.2024 25:05:09\t\t1\t\t2\t\t3\n";
     const std::string second = "23.03.2024 17:05:10\t\t1\t\t2\t\t3\n";
     const std::string noTime = "\t\t1\t\t2\t\t3\n";
-    const LogColumns columns =
+    const vexilo::samplelog::LogColumns columns =
         Parse("h\n-\n" + noTime + first + first + bad + bad + first + noTime + second + second);
     ASSERT_EQ(columns.size(), 5u);
-    DateTime expected[2] = {};
-    ASSERT_TRUE(ParseLocaleDateTime("23.03.2024 17:05:09", expected[0]));
-    ASSERT_TRUE(ParseLocaleDateTime("23.03.2024 17:05:10", expected[1]));
+    vexilo::basics::DateTime expected[2] = {};
+    ASSERT_TRUE(vexilo::samplelog::ParseLocaleDateTime("23.03.2024 17:05:09", expected[0]));
+    ASSERT_TRUE(vexilo::samplelog::ParseLocaleDateTime("23.03.2024 17:05:10", expected[1]));
     const std::vector<double> times = {expected[0], expected[0], expected[0], expected[1], expected[1]};
     EXPECT_EQ(columns.time, times);
 }
@@ -188,15 +189,15 @@ TEST(LogParser, EveryLineGivesWhatTheLineRuleGivesWhateverTheWayItIsRead) {
         lines.push_back(line);
         text += line + pick({"\r\n", "\r\n", "\n", "\r"});
     }
-    std::vector<Sample> expected;
+    std::vector<vexilo::samplelog::Sample> expected;
     for (const std::string& line : lines)
-        if (const auto sample = ParseDataLine(line))
+        if (const auto sample = vexilo::samplelog::ParseDataLine(line))
             expected.push_back(*sample);
     ASSERT_GT(expected.size(), 1000u);
     for (const std::size_t piece : {std::size_t{5}, std::size_t{300}, text.size()}) {
         SCOPED_TRACE(piece);
-        LogColumns columns;
-        LogParser parser(columns);
+        vexilo::samplelog::LogColumns columns;
+        vexilo::samplelog::LogParser parser(columns);
         for (std::size_t at = 0; at < text.size(); at += piece)
             parser.Feed(std::string_view(text).substr(at, piece));
         parser.Finish();
@@ -252,11 +253,11 @@ TEST(LogFileReader, RoundTripUnderEachLocale) {
         TempDir dir;
         const std::string path = dir.File("round.log");
         {
-            LogWriter writer(path);
+            vexilo::samplelog::LogWriter writer(path);
             for (int i = 0; i < 500; ++i)
                 writer.Append({46000.25 + i * 37 / 86400.0, 1000 + i, 2000 + i, i % 101});
         }
-        const LogColumns columns = ReadLogFile(path);
+        const vexilo::samplelog::LogColumns columns = vexilo::samplelog::ReadLogFile(path);
         ASSERT_EQ(columns.size(), 500u);
         for (std::size_t i = 0; i < columns.size(); i += 37) {
             EXPECT_NEAR(columns.time[i], 46000.25 + static_cast<double>(i) * 37 / 86400.0, 0.5 / 86400);
@@ -286,11 +287,11 @@ TEST(LogFileReader, CapturedLogsReadUnderTheLocaleTheyWereWrittenIn) {
         SCOPED_TRACE(testing::Message() << c.file << " under " << c.locale);
         ScopedLocale locale(c.locale);
         ASSERT_TRUE(locale.ok());
-        const LogColumns columns = ReadLogFile(data + "/" + c.file);
+        const vexilo::samplelog::LogColumns columns = vexilo::samplelog::ReadLogFile(data + "/" + c.file);
         ASSERT_EQ(columns.size(), c.samples);
         if (c.samples > 0) {
             EXPECT_EQ(columns.curr.front(), 50000);
-            EXPECT_EQ(WholeDays(columns.time.front()), 46000); // 09.12.2025
+            EXPECT_EQ(vexilo::basics::WholeDays(columns.time.front()), 46000); // 09.12.2025
         }
     }
 }
@@ -301,25 +302,25 @@ TEST(LogWriter, ContinuesALogACrashCutWithAWholeLine) {
     TempDir dir;
     const std::string old = testing_support::ReadAll(std::string(VEXILO_TEST_DATA) + "/log-cut-by-crash.log");
     const std::string path = dir.Write("cut.log", old);
-    LogWriter(path).Append({46001.5, 7, 8, 9});
+    vexilo::samplelog::LogWriter(path).Append({46001.5, 7, 8, 9});
     const std::string now = testing_support::ReadAll(path);
     EXPECT_EQ(now.substr(0, old.size()), old) << "the old bytes are kept";
     EXPECT_EQ(now.substr(old.size(), 2), "\r\n") << "the cut line is closed";
-    const LogColumns columns = ReadLogFile(path);
+    const vexilo::samplelog::LogColumns columns = vexilo::samplelog::ReadLogFile(path);
     ASSERT_EQ(columns.size(), 100u) << "99 whole old lines and the new one";
     EXPECT_EQ(columns.curr.back(), 7);
 }
 
 TEST(LogFileReader, FailsOnlyWhenTheFileCannotBeRead) {
     TempDir dir;
-    EXPECT_THROW(ReadLogFile(dir.File("missing.log")), AppError);
+    EXPECT_THROW(vexilo::samplelog::ReadLogFile(dir.File("missing.log")), vexilo::basics::AppError);
     try {
-        ReadLogFile("/proc/self/mem"); // opens, but every read fails, even for root
+        vexilo::samplelog::ReadLogFile("/proc/self/mem"); // opens, but every read fails, even for root
         FAIL() << "no error";
     } catch (const AppError& e) {
         EXPECT_STREQ(e.what(), "Cannot open file /proc/self/mem");
     }
-    EXPECT_EQ(ReadLogFile(dir.Write("empty.log", "")).size(), 0u);
+    EXPECT_EQ(vexilo::samplelog::ReadLogFile(dir.Write("empty.log", "")).size(), 0u);
 }
 
 } // namespace
@@ -333,8 +334,8 @@ TEST(LogFileReader, StepsGiveTheRowsOfOneParse) {
     // give nothing, so a cut in the wrong place would show.
     const std::string text = testing_support::MixedLog(300000);
     TempDir dir;
-    const LogColumns stepped = ReadLogFile(dir.Write("big.log", text));
-    const LogColumns whole = Parse(text);
+    const vexilo::samplelog::LogColumns stepped = vexilo::samplelog::ReadLogFile(dir.Write("big.log", text));
+    const vexilo::samplelog::LogColumns whole = Parse(text);
     ASSERT_GT(whole.size(), 250000u);
     EXPECT_EQ(stepped.time, whole.time);
     EXPECT_EQ(stepped.curr, whole.curr);
@@ -357,8 +358,8 @@ TEST(LogFileReader, ProgressRisesWithEachStepAndIsWholeOnlyAtTheEnd) {
     ASSERT_TRUE(locale.ok());
     const std::string text = LogOfOneLine(12u << 20);
     TempDir dir;
-    LogColumns columns;
-    LogFileReader reader(dir.Write("big.log", text), columns);
+    vexilo::samplelog::LogColumns columns;
+    vexilo::samplelog::LogFileReader reader(dir.Write("big.log", text), columns);
     double last = reader.Progress();
     int steps = 0;
     while (reader.Step()) {

@@ -14,13 +14,16 @@
 
 namespace {
 
-using namespace vexilo;
+using namespace vexilo::basics;
+using namespace vexilo::samplelog;
 using testing_support::ReadAll;
 using testing_support::ScopedLocale;
 using testing_support::TempDir;
 
-Sample MakeSample(int second, std::int64_t curr) {
-    return Sample{EncodeDateTime(CivilTime(2026, 12, 13, 9, 30, second)), curr, curr + 100, second % 101};
+vexilo::samplelog::Sample MakeSample(int second, std::int64_t curr) {
+    return vexilo::samplelog::Sample{
+        vexilo::basics::EncodeDateTime(vexilo::basics::CivilTime(2026, 12, 13, 9, 30, second)), curr,
+        curr + 100, second % 101};
 }
 
 std::vector<std::string> SplitCrLf(const std::string& text) {
@@ -40,7 +43,7 @@ TEST(LogWriter, NewFileAfterOneSampleHoldsThreeLines) {
     ScopedLocale locale("ru_RU.UTF-8");
     TempDir dir;
     const std::string path = dir.File("new.log");
-    LogWriter(path).Append(MakeSample(1, 5216));
+    vexilo::samplelog::LogWriter(path).Append(MakeSample(1, 5216));
     EXPECT_EQ(ReadAll(path), "time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU\r\n---\r\n"
                              "13.12.2026 09:30:01\t\t5216\t\t5316\t\t1\r\n");
 }
@@ -52,9 +55,9 @@ TEST(LogWriter, RoundTripUnderEachLocale) {
         ASSERT_TRUE(locale.ok());
         TempDir dir;
         const std::string path = dir.File("run.log");
-        std::vector<Sample> written;
+        std::vector<vexilo::samplelog::Sample> written;
         {
-            LogWriter writer(path);
+            vexilo::samplelog::LogWriter writer(path);
             for (int i = 0; i < 20; ++i) {
                 written.push_back(MakeSample(i, 1000 + i * 37));
                 writer.Append(written.back());
@@ -63,7 +66,8 @@ TEST(LogWriter, RoundTripUnderEachLocale) {
         const std::vector<std::string> lines = SplitCrLf(ReadAll(path));
         ASSERT_EQ(lines.size(), written.size() + 2);
         for (std::size_t i = 0; i < written.size(); ++i) {
-            const std::optional<Sample> read = ParseDataLine(lines[i + 2]);
+            const std::optional<vexilo::samplelog::Sample> read =
+                vexilo::samplelog::ParseDataLine(lines[i + 2]);
             ASSERT_TRUE(read.has_value()) << lines[i + 2];
             EXPECT_NEAR(read->time, written[i].time, 0.5 / 86400);
             EXPECT_EQ(read->curr, written[i].curr);
@@ -92,7 +96,7 @@ TEST(LogWriter, ExistingFileKeepsEveryByte) {
         SCOPED_TRACE(c.label);
         TempDir dir;
         const std::string path = dir.Write("old.log", c.content);
-        LogWriter(path).Append(MakeSample(2, 42));
+        vexilo::samplelog::LogWriter(path).Append(MakeSample(2, 42));
         EXPECT_EQ(ReadAll(path), c.content + c.joint + "12/13/26 09:30:02\t\t42\t\t142\t\t2\r\n");
     }
 }
@@ -101,20 +105,22 @@ TEST(LogWriter, FailuresUseTheSystemTextsAndKeepTheFile) {
     TempDir dir;
     std::filesystem::create_directory(dir.File("folder.log"));
     std::filesystem::create_directory(dir.File("folder.log/inner"));
-    EXPECT_EQ(MessageOf([&] { LogWriter writer(dir.File("folder.log")); }),
+    EXPECT_EQ(MessageOf([&] { vexilo::samplelog::LogWriter writer(dir.File("folder.log")); }),
               "Cannot create file " + dir.File("folder.log"));
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.log/inner")));
-    EXPECT_EQ(MessageOf([&] { LogWriter writer(dir.File("no/such/folder.log")); }),
+    EXPECT_EQ(MessageOf([&] { vexilo::samplelog::LogWriter writer(dir.File("no/such/folder.log")); }),
               "Cannot create file " + dir.File("no/such/folder.log"));
-    EXPECT_EQ(MessageOf([] { LogWriter writer("/dev/full"); }), "Cannot create file /dev/full");
+    EXPECT_EQ(MessageOf([] { vexilo::samplelog::LogWriter writer("/dev/full"); }),
+              "Cannot create file /dev/full");
     // A regular file whose content cannot be read, even by root.
-    EXPECT_EQ(MessageOf([] { LogWriter writer("/proc/self/mem"); }), "Cannot open file /proc/self/mem");
+    EXPECT_EQ(MessageOf([] { vexilo::samplelog::LogWriter writer("/proc/self/mem"); }),
+              "Cannot open file /proc/self/mem");
 }
 
 TEST(LogWriter, RenamedLogGoesOnDeletedOrReplacedOneFails) {
     TempDir dir;
     {
-        LogWriter writer(dir.File("first.log"));
+        vexilo::samplelog::LogWriter writer(dir.File("first.log"));
         writer.Append(MakeSample(1, 10));
         std::filesystem::rename(dir.File("first.log"), dir.File("renamed.log"));
         writer.Append(MakeSample(2, 20));
@@ -124,7 +130,7 @@ TEST(LogWriter, RenamedLogGoesOnDeletedOrReplacedOneFails) {
     for (const bool replaced : {false, true}) {
         SCOPED_TRACE(replaced ? "replaced by another file" : "deleted");
         const std::string path = dir.File(replaced ? "replaced.log" : "deleted.log");
-        LogWriter writer(path);
+        vexilo::samplelog::LogWriter writer(path);
         writer.Append(MakeSample(1, 10));
         if (replaced) {
             std::ofstream(dir.File("other.log")) << "other\r\n";
@@ -141,7 +147,7 @@ TEST(LogWriter, PartialWriteIsCutOffAgain) {
     ScopedLocale locale("C.UTF-8");
     TempDir dir;
     const std::string path = dir.File("limited.log");
-    LogWriter writer(path);
+    vexilo::samplelog::LogWriter writer(path);
     writer.Append(MakeSample(1, 1));
     const std::string before = ReadAll(path);
 

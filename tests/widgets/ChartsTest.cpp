@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace vexilo::app;
+using namespace vexilo::charts;
+
 namespace {
 
 constexpr double kDay0 = 46000.0; // 2025-12-09
@@ -26,7 +29,7 @@ constexpr double kDay0 = 46000.0; // 2025-12-09
 // Adds count samples one second apart, as a run does.
 void AddSamples(TForm1& form, int count, int from = 0) {
     for (int i = from; i < from + count; ++i) {
-        const vexilo::DateTime x = kDay0 + i / 86400.0;
+        const vexilo::basics::DateTime x = kDay0 + i / 86400.0;
         form.Series1->AddXY(x, 1000 + i);
         form.Series2->AddXY(x, 2000 + i);
         form.LineSeries3->AddXY(x, i % 100);
@@ -284,7 +287,7 @@ TEST(Charts, LivePointsThatFitTheAxesCostNoWholeFrameAndLookTheSame) {
     double second = 0;
     auto add = [&](int count, double step) {
         for (int i = 0; i < count; ++i, ++sample, second += step) {
-            const vexilo::DateTime x = kDay0 + second / 86400.0;
+            const vexilo::basics::DateTime x = kDay0 + second / 86400.0;
             form.Series1->AddXY(x, 1000 + 200 * std::sin(sample / 1.5)); // all of its range in 10 samples
             form.Series2->AddXY(x, 1250);
         }

@@ -6,10 +6,16 @@
 #include <optional>
 #include <ostream>
 
+namespace vexilo::charts {
+
 void PrintTo(const AxisSpans& axes, std::ostream* out) {
     *out << "keys [" << axes.keys.lower << ", " << axes.keys.upper << "], values [" << axes.values.lower
          << ", " << axes.values.upper << "]";
 }
+
+} // namespace vexilo::charts
+
+using namespace vexilo::charts;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "ChartTime.h"
 #include "Child.h"
 #include "LineSeries.h"
+#include "LocaleTime.h"
 #include "LogWriter.h"
 #include "Main.h"
 #include "ScopedLocale.h"
@@ -15,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using namespace vexilo::app;
+using namespace vexilo::charts;
 
 namespace {
 
@@ -43,9 +47,9 @@ protected:
         form.Spin1->setValue(kIntervalMs);
     }
 
-    std::string WriteLog(const std::string& name, const std::vector<vexilo::DateTime>& times) {
+    std::string WriteLog(const std::string& name, const std::vector<vexilo::basics::DateTime>& times) {
         std::string path = dir.File(name);
-        vexilo::LogWriter writer(path);
+        vexilo::samplelog::LogWriter writer(path);
         for (std::size_t i = 0; i < times.size(); ++i)
             writer.Append({times[i], 1000 + static_cast<std::int64_t>(i), 2000, 10});
         return path;
@@ -76,11 +80,11 @@ TEST_F(LiveAxisTest, ARunAfterOlderDataIsSeenRightOfItWithModestRoom) {
         // Puts the older data on the charts; returns the log the run writes.
         std::function<std::string()> before;
     };
-    const vexilo::DateTime now = vexilo::NowDateTime();
+    const vexilo::basics::DateTime now = vexilo::samplelog::NowDateTime();
     const Case cases[] = {
         {"a log 12 days old, continued",
          [&] {
-             std::vector<vexilo::DateTime> times(600);
+             std::vector<vexilo::basics::DateTime> times(600);
              for (int i = 0; i < 600; ++i)
                  times[i] = now - 12 + i * kSecond;
              return WriteLog("old.log", times);
@@ -91,7 +95,7 @@ TEST_F(LiveAxisTest, ARunAfterOlderDataIsSeenRightOfItWithModestRoom) {
              for (TimeChart* chart : {form.Chart1, form.Chart2})
                  chart->SetSamplingStep(1);
              for (int i = 0; i < 90; ++i) {
-                 const vexilo::DateTime x = now - (120 + 90 - i) * kSecond;
+                 const vexilo::basics::DateTime x = now - (120 + 90 - i) * kSecond;
                  form.Series1->AddXY(x, 5000);
                  form.Series2->AddXY(x, 6000);
                  form.LineSeries3->AddXY(x, 20);
@@ -100,7 +104,7 @@ TEST_F(LiveAxisTest, ARunAfterOlderDataIsSeenRightOfItWithModestRoom) {
          }},
         {"a log whose clock went back an hour",
          [&] {
-             std::vector<vexilo::DateTime> times(1800 + 600);
+             std::vector<vexilo::basics::DateTime> times(1800 + 600);
              for (int i = 0; i < 1800; ++i) // 30 minutes up to two hours ago...
                  times[i] = now - 2.5 / 24 + i * kSecond;
              for (int i = 0; i < 600; ++i) // ...then an hour back, for ten minutes

@@ -18,6 +18,9 @@
 #include <filesystem>
 #include <fstream>
 
+using namespace vexilo::app;
+using namespace vexilo::charts;
+
 namespace {
 
 using testing_support::MessageCatcher;
@@ -29,7 +32,7 @@ protected:
 
     std::string WriteLog(const std::string& name, int samples, double firstDay = 46000.0) {
         std::string path = dir.File(name);
-        vexilo::LogWriter writer(path);
+        vexilo::samplelog::LogWriter writer(path);
         for (int i = 0; i < samples; ++i)
             writer.Append({firstDay + i / 86400.0, 1000 + i, 2000 + i, i % 101});
         return path;
@@ -105,9 +108,10 @@ TEST_F(LoadTest, ABigLogGivesEveryPointInTimeOrder) {
     const std::string path = dir.File("big.log");
     {
         std::ofstream out(path, std::ios::binary);
-        out << vexilo::LogHeader();
+        out << vexilo::samplelog::LogHeader();
         for (int i = 0; i < kLines; ++i)
-            out << vexilo::FormatDataLine({46000.0 + second(i) / 86400.0, 1000 + i, 2000 + i, i % 101});
+            out << vexilo::samplelog::FormatDataLine(
+                {46000.0 + second(i) / 86400.0, 1000 + i, 2000 + i, i % 101});
     }
     Name(path);
     ASSERT_EQ(Counts(), (std::vector<std::size_t>(3, kLines)));
@@ -137,14 +141,14 @@ TEST(LogPoints, PointsAndRangesAsAppendedInOrderOrNot) {
     // Seconds as date-time numbers: a batch that starts before the points
     // already appended leaves them out of order.
     auto at = [](int second) {
-        return vexilo::Sample{46000.0 + second / 86400.0, 10 + second, 20, second % 7};
+        return vexilo::samplelog::Sample{46000.0 + second / 86400.0, 10 + second, 20, second % 7};
     };
     for (const auto& [next, inOrder] : {std::pair{std::vector{30, 31}, true}, {std::vector{19, 40}, false}}) {
         LogPoints log;
         log.Reserve(10);
-        const vexilo::Sample first[] = {at(10), at(20)};
+        const vexilo::samplelog::Sample first[] = {at(10), at(20)};
         log.Append(first);
-        std::vector<vexilo::Sample> samples;
+        std::vector<vexilo::samplelog::Sample> samples;
         for (const int second : next)
             samples.push_back(at(second));
         log.Append(samples);
@@ -173,12 +177,12 @@ TEST(LogPoints, ALogReadInStepsGivesThePointsOfOneParse) {
         TempDir dir;
         LogPoints log;
         {
-            vexilo::LogFileReader reader(dir.Write("big.log", text), log);
+            vexilo::samplelog::LogFileReader reader(dir.Write("big.log", text), log);
             while (reader.Step()) {
             }
         }
-        vexilo::LogColumns whole;
-        vexilo::LogParser parser(whole);
+        vexilo::samplelog::LogColumns whole;
+        vexilo::samplelog::LogParser parser(whole);
         parser.Feed(text);
         parser.Finish();
         const LogPoints::Series series = log.TakeSeries();
@@ -212,7 +216,7 @@ TEST_F(LoadTest, ALongLoadShowsProgressAndCanBeCancelled) {
         }
         ASSERT_EQ(month.size(), kLines * kLineBytes);
         std::ofstream out(big, std::ios::binary);
-        out << vexilo::LogHeader();
+        out << vexilo::samplelog::LogHeader();
         for (char digit : {'3', '4', '5', '6'}) {
             for (std::size_t i = 0; i < kLines; ++i)
                 month[i * kLineBytes + kMonthDigit] = digit;

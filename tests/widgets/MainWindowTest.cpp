@@ -14,6 +14,9 @@
 #include <functional>
 #include <stdexcept>
 
+using namespace vexilo::app;
+using namespace vexilo::charts;
+
 namespace {
 
 using testing_support::MessageCatcher;
@@ -122,7 +125,7 @@ TEST(ErrorDisplay, WhatEscapesAHandlerIsShownAndTheProgramGoesOn) {
     QStringList escaped;
     const EscapeWatch previous = SetEscapeWatch([&](const QString& text) { escaped.append(text); });
     const std::function<void()> throws[] = {
-        [] { throw vexilo::CannotOpenFile("/tmp/x.log"); },
+        [] { throw vexilo::basics::CannotOpenFile("/tmp/x.log"); },
         [] { throw 42; },                      // not an exception class: no text
         [] { throw std::runtime_error(" "); }, // a text of nothing but blanks
     };

@@ -1,5 +1,6 @@
 #include "Child.h"
 #include "LineSeries.h"
+#include "LocaleTime.h"
 #include "LogLine.h"
 #include "LogWriter.h"
 #include "Main.h"
@@ -16,6 +17,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+
+using namespace vexilo::app;
+using namespace vexilo::charts;
 
 namespace {
 
@@ -82,14 +86,14 @@ TEST_F(RunTest, SamplesTheChildIntoChartsAndLog) {
     EXPECT_EQ(lines[0], "time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU");
     EXPECT_EQ(lines[1], "---");
     for (std::size_t i = 2; i < lines.size(); ++i) {
-        const std::optional<vexilo::Sample> sample = vexilo::ParseDataLine(lines[i]);
+        const std::optional<vexilo::samplelog::Sample> sample = vexilo::samplelog::ParseDataLine(lines[i]);
         ASSERT_TRUE(sample) << lines[i];
         EXPECT_GE(sample->curr, 32 * 1024);
         EXPECT_LE(sample->curr, 40 * 1024);
         EXPECT_GE(sample->peak, sample->curr);
         EXPECT_GE(sample->load, 0);
         EXPECT_LE(sample->load, 100);
-        EXPECT_NEAR(sample->time, vexilo::NowDateTime(), 60.0 / 86400);
+        EXPECT_NEAR(sample->time, vexilo::samplelog::NowDateTime(), 60.0 / 86400);
     }
 }
 
@@ -155,7 +159,7 @@ TEST_F(RunTest, ContinuesAnExistingLogByteExact) {
     const std::vector<std::string> lines = LogLines(path); // the old LF lines count as one here
     ASSERT_EQ(lines.size(), Samples()) << "the old lines, then one per new sample";
     for (std::size_t i = 1; i < lines.size(); ++i)
-        EXPECT_TRUE(vexilo::ParseDataLine(lines[i])) << "no second header: " << lines[i];
+        EXPECT_TRUE(vexilo::samplelog::ParseDataLine(lines[i])) << "no second header: " << lines[i];
 }
 
 TEST_F(RunTest, WatchedProcessEndingEndsTheRun) {
@@ -249,7 +253,7 @@ TEST_F(RunTest, LoadingAnotherLogDuringARunKeepsTheRunOnItsOwnFile) {
     const std::string path = dir.File("mine.log");
     const std::string other = dir.File("other.log");
     {
-        vexilo::LogWriter writer(other);
+        vexilo::samplelog::LogWriter writer(other);
         for (int i = 0; i < 5; ++i)
             writer.Append({46000.0 + i / 86400.0, 100 + i, 200 + i, i});
     }

@@ -12,6 +12,9 @@
 
 #include <cmath>
 
+using namespace vexilo::app;
+using namespace vexilo::charts;
+
 namespace {
 
 class View3DTest : public ::testing::Test {

@@ -12,6 +12,9 @@
 
 namespace testing_support {
 
+using vexilo::app::MessageSink;
+using vexilo::app::SetMessageSink;
+
 // Collects what would have gone to message boxes, for the life of the object.
 class MessageCatcher {
 public:

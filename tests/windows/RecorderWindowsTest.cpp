@@ -2,9 +2,9 @@
 // logged as the window's reader reads them.
 #include "LogFileReader.h"
 #include "Platform.h"
-#include "Target.h"
 #include "TempDir.h"
 #include "WaitFor.h"
+#include "WatchedProcesses.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ TEST(WindowsRecorder, ACommandsStatusIsTheRecordersWithItsSamplesLogged) {
     testing_support::TempDir dir;
     const std::string log = dir.File("command.log");
     EXPECT_EQ(Record("-q -i 20 -o " + log + " -- cmd /c exit 3"), 3);
-    EXPECT_GE(vexilo::ReadLogFile(log).size(), 1u) << "the first sample is taken as it starts";
+    EXPECT_GE(vexilo::samplelog::ReadLogFile(log).size(), 1u) << "the first sample is taken as it starts";
     EXPECT_EQ(Record("-q -- no-such-command-here.exe"), 127);
     // Options end at the first word that does not begin with a dash; before
     // it, one that is no option is a mistake, not a command.
@@ -36,7 +36,7 @@ TEST(WindowsRecorder, AProcessFollowedForAWhileIsReadBackWhole) {
     testing_support::TempDir dir;
     const std::string log = dir.File("pid.log");
     EXPECT_EQ(Record("-q -i 20 -d 0.5 -o " + log + " -p " + std::to_string(GetCurrentProcessId())), 0);
-    const vexilo::LogColumns columns = vexilo::ReadLogFile(log);
+    const vexilo::samplelog::LogColumns columns = vexilo::samplelog::ReadLogFile(log);
     const std::string text = testing_support::ReadAll(log);
     EXPECT_GE(columns.size(), 10u) << text;
     EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), columns.size() + 2)
@@ -50,12 +50,13 @@ TEST(WindowsRecorder, ACommandsTreeIsItsJobAndPssIsRefused) {
     int status = 0;
     ASSERT_TRUE(command.Start({"cmd", "/c", VEXILO_MEMHOG_PATH " 24"}, error, status, true)) << error;
     std::ostringstream notes;
-    vexilo::recorder::Target target(command.pid(), {vexilo::MemoryMeasure::Rss, true}, &command, notes);
+    vexilo::recorder::WatchedProcesses watched(command.pid(), {vexilo::monitor::MemoryMeasure::Rss, true},
+                                               &command, notes);
     ASSERT_TRUE(testing_support::WaitFor([&] {
-        const auto reading = target.Take();
-        return reading && reading->curr >= 24 * 1024 && target.processes() == 2;
+        const auto reading = watched.Take();
+        return reading && reading->curr >= 24 * 1024 && watched.processes() == 2;
     }));
-    const std::vector<std::uint32_t> others = target.Others();
+    const std::vector<std::uint32_t> others = watched.Others();
     ASSERT_EQ(others.size(), 1u) << "the helper, cmd aside";
     const HANDLE helper = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, others.front());
     ASSERT_NE(helper, nullptr);
@@ -63,7 +64,7 @@ TEST(WindowsRecorder, ACommandsTreeIsItsJobAndPssIsRefused) {
     WaitForSingleObject(helper, INFINITE);
     CloseHandle(helper);
     EXPECT_EQ(command.Wait(0), 9) << "cmd gives its last command's status";
-    EXPECT_TRUE(target.Others().empty());
+    EXPECT_TRUE(watched.Others().empty());
     EXPECT_EQ(notes.str(), "");
 
     EXPECT_EQ(Record("-q --memory pss -p " + std::to_string(GetCurrentProcessId())), 2);

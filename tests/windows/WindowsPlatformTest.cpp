@@ -26,7 +26,10 @@
 
 namespace {
 
-using namespace vexilo;
+using namespace vexilo::basics;
+using namespace vexilo::monitor;
+using namespace vexilo::processes;
+using namespace vexilo::samplelog;
 
 // The record whose size the snapshot walk must announce: 304 bytes on 64-bit
 // builds (the 32-bit record has 296).

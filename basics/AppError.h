@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexilo {
+namespace vexilo::basics {
 
 // The one exception type of the program. Its message is what the user sees in
 // the error box, so it carries the system's own texts.
@@ -17,4 +17,4 @@ AppError CannotOpenFile(std::string_view path);
 AppError CannotCreateFile(std::string_view path);
 AppError NotAnInteger(std::string_view text);
 
-} // namespace vexilo
+} // namespace vexilo::basics

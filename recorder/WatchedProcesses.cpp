@@ -1,4 +1,4 @@
-#include "Target.h"
+#include "WatchedProcesses.h"
 
 #include "CpuLoad.h"
 #include "Platform.h"
@@ -8,21 +8,22 @@
 
 namespace vexilo::recorder {
 
-Target::Target(std::uint32_t pid, LogMeasure measure, Command* command, std::ostream& notes)
+WatchedProcesses::WatchedProcesses(std::uint32_t pid, LogMeasure measure, Command* command,
+                                   std::ostream& notes)
     : pid_(pid), measure_(measure), command_(command), notes_(notes) {}
 
-std::vector<std::uint32_t> Target::Processes() const {
+std::vector<std::uint32_t> WatchedProcesses::Processes() const {
     if (!measure_.children)
         return {pid_};
     if (command_)
         return command_->Tree();
-    return ProcessTree(pid_);
+    return processes::ProcessTree(pid_);
 }
 
-std::optional<ProcessReading> Target::Take() {
+std::optional<monitor::ProcessReading> WatchedProcesses::Take() {
     const auto started = std::chrono::steady_clock::now();
     if (measure_.plain()) {
-        std::optional<ProcessReading> reading = TakeReading(pid_);
+        std::optional<monitor::ProcessReading> reading = monitor::TakeReading(pid_);
         readTime_ = std::chrono::steady_clock::now() - started;
         if (reading)
             processes_ = mostProcesses_ = 1;
@@ -32,12 +33,12 @@ std::optional<ProcessReading> Target::Take() {
     std::size_t counted = 0;
     for (const std::uint32_t pid : Processes()) {
         std::uint64_t bytes = 0;
-        switch (QueryProcessMeasure(pid, measure_.memory, bytes)) {
-        case MeasureRead::Read:
+        switch (monitor::QueryProcessMeasure(pid, measure_.memory, bytes)) {
+        case monitor::MeasureRead::Read:
             total += bytes;
             ++counted;
             break;
-        case MeasureRead::Refused:
+        case monitor::MeasureRead::Refused:
             // Left out, the total is low, and a gate on it passes what it
             // should not: said the first time.
             if (unreadable_.insert(pid).second && unreadable_.size() == 1)
@@ -45,7 +46,7 @@ std::optional<ProcessReading> Target::Take() {
                        << " cannot be read (no rights to it?) and is not counted, so the totals are "
                           "low; the summary counts such processes\n";
             break;
-        case MeasureRead::Gone: // ended between the listing and the read
+        case monitor::MeasureRead::Gone: // ended between the listing and the read
             break;
         }
     }
@@ -54,19 +55,20 @@ std::optional<ProcessReading> Target::Take() {
         return std::nullopt;
     processes_ = counted;
     mostProcesses_ = std::max(mostProcesses_, processes_);
-    ProcessReading reading;
-    reading.curr = static_cast<std::int64_t>(BytesToKiB(total));
+    monitor::ProcessReading reading;
+    reading.curr = static_cast<std::int64_t>(monitor::BytesToKiB(total));
     highest_ = std::max(highest_, reading.curr);
     reading.peak = highest_;
-    reading.load = SystemCpuLoad();
+    reading.load = monitor::SystemCpuLoad();
     return reading;
 }
 
-std::vector<std::uint32_t> Target::Others() const {
+std::vector<std::uint32_t> WatchedProcesses::Others() const {
     std::vector<std::uint32_t> others;
     for (const std::uint32_t pid : Processes()) {
         std::uint64_t bytes = 0;
-        if (pid != pid_ && QueryProcessMeasure(pid, MemoryMeasure::Rss, bytes) != MeasureRead::Gone)
+        if (pid != pid_ && monitor::QueryProcessMeasure(pid, monitor::MemoryMeasure::Rss, bytes) !=
+                               monitor::MeasureRead::Gone)
             others.push_back(pid);
     }
     return others;

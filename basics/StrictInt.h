@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace vexilo {
+namespace vexilo::basics {
 
 namespace detail {
 // Texts of 19 digits or more, which may overflow.
@@ -37,4 +37,4 @@ inline std::optional<std::int64_t> ParseStrictInt(std::string_view text) {
 // The same, failing with "'<text>' is not a valid integer value".
 std::int64_t StrToInt(std::string_view text);
 
-} // namespace vexilo
+} // namespace vexilo::basics

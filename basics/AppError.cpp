@@ -1,6 +1,6 @@
 #include "AppError.h"
 
-namespace vexilo {
+namespace vexilo::basics {
 
 AppError CannotOpenFile(std::string_view path) {
     return AppError("Cannot open file " + std::string(path));
@@ -14,4 +14,4 @@ AppError NotAnInteger(std::string_view text) {
     return AppError("'" + std::string(text) + "' is not a valid integer value");
 }
 
-} // namespace vexilo
+} // namespace vexilo::basics

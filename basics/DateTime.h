@@ -3,7 +3,7 @@
 #include <cmath>
 #include <ctime>
 
-namespace vexilo {
+namespace vexilo::basics {
 
 // The program's time type: days since 30 December 1899 in local wall-clock
 // time, the fraction being the time of day (0.5 is noon). It is the X value of
@@ -18,7 +18,6 @@ DateTime EncodeDateTime(const std::tm& local, int milliseconds = 0);
 // A broken-down local time from its parts; month 1..12.
 std::tm CivilTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 std::tm DecodeDateTime(DateTime value);
-DateTime NowDateTime(); // implemented by each platform
 
 // The integer part, truncated towards zero; 0 marks a missing date.
 inline long long WholeDays(DateTime value) {
@@ -27,4 +26,4 @@ inline long long WholeDays(DateTime value) {
 
 bool IsValidCalendarDate(int year, int month, int day); // month 1..12
 
-} // namespace vexilo
+} // namespace vexilo::basics

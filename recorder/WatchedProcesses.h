@@ -19,16 +19,16 @@ class Command;
 // of it at a time in the measure chosen. Plain rss of one process reads as
 // the window does, the kernel's peak (VmHWM) with it; any other measure
 // gives the highest total seen in this recording as the peak.
-class Target {
+class WatchedProcesses {
 public:
     // command: the command started, whose whole tree the platform keeps
     // (Command::Tree); none for a running process. Says once on notes when a
     // process of the tree cannot be read.
-    Target(std::uint32_t pid, LogMeasure measure, Command* command, std::ostream& notes);
+    WatchedProcesses(std::uint32_t pid, LogMeasure measure, Command* command, std::ostream& notes);
 
     // Nothing once there is nothing left to read: the process ended or
     // cannot be read, or with children, no process of the tree lives.
-    std::optional<ProcessReading> Take();
+    std::optional<monitor::ProcessReading> Take();
 
     std::uint32_t pid() const { return pid_; }
     const LogMeasure& measure() const { return measure_; }

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace vexilo {
+namespace vexilo::basics {
 
 std::optional<std::int64_t> detail::ParseLongStrictInt(std::string_view digits, bool negative) {
     // Accumulate as a negative number, whose range is one larger.
@@ -27,4 +27,4 @@ std::int64_t StrToInt(std::string_view text) {
     throw NotAnInteger(text);
 }
 
-} // namespace vexilo
+} // namespace vexilo::basics

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace vexilo {
+namespace vexilo::basics {
 namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
@@ -90,4 +90,4 @@ std::tm DecodeDateTime(DateTime value) {
     return local;
 }
 
-} // namespace vexilo
+} // namespace vexilo::basics
