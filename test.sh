@@ -23,6 +23,13 @@ cmake --build --preset "$preset"
 ctest --preset "$preset" --output-on-failure -j2
 # The tests that start programs and wait for them, again with both cores busy.
 scripts/under-load.sh "$preset"
+# Every test again, built with AddressSanitizer and UBSan, so a leak, an
+# overflow or undefined behaviour fails here (some 8 minutes on two cores).
+started=$SECONDS
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan -j2
+echo "asan: build and tests in $((SECONDS - started)) s"
 # The format and lint checks (a few minutes).
 scripts/lint.sh "build/$preset"
 # The Windows platform layer, cross-built and tested under Wine.
