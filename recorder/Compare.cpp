@@ -116,41 +116,45 @@ std::string FormatComparison(const LogFigures& baseline, const LogFigures& run) 
     return text;
 }
 
-std::string FormatRegression(const Regression& r, double percent) {
+std::string FormatRegression(const Regression& regression, double percent) {
     char limit[32];
     std::snprintf(limit, sizeof limit, "%g%%", percent);
     std::string text;
-    if (r.peakAbove) {
+    if (regression.peakAbove) {
         char above[32];
-        std::snprintf(above, sizeof above, "%.1f%%", r.peakPercent);
+        std::snprintf(above, sizeof above, "%.1f%%", regression.peakPercent);
         text += std::string("regressed: the peak is ") + above + " above the baseline's, more than " + limit +
                 "\n";
     }
-    if (r.slopeAbove)
-        text += "regressed: memory grows " + FormatRate(r.slopeExcessPerHour) +
+    if (regression.slopeAbove)
+        text += "regressed: memory grows " + FormatRate(regression.slopeExcessPerHour) +
                 " faster than the baseline's, more than " + limit + " of its peak an hour (" +
-                FormatRate(r.slopeLimitPerHour) + ")\n";
-    if (!r.above())
+                FormatRate(regression.slopeLimitPerHour) + ")\n";
+    if (!regression.above())
         text += std::string("within ") + limit + " of the baseline\n";
     return text;
 }
 
-nlohmann::ordered_json FiguresJson(const LogFigures& f) {
-    const Summary& s = f.summary;
+nlohmann::ordered_json FiguresJson(const LogFigures& figures) {
+    const Summary& summary = figures.summary;
     nlohmann::ordered_json json = {
-        {"log", f.log},
-        {"samples_read", f.read},
-        {"lines_skipped", f.skipped},
-        {"memory", MeasureWord(f.measure.memory)},
-        {"children", f.measure.children},
-        {"samples", s.samples},
-        {"span_seconds", s.SpanSeconds()},
+        {"log", figures.log},
+        {"samples_read", figures.read},
+        {"lines_skipped", figures.skipped},
+        {"memory", MeasureWord(figures.measure.memory)},
+        {"children", figures.measure.children},
+        {"samples", summary.samples},
+        {"span_seconds", summary.SpanSeconds()},
         {"memory_kib",
-         {{"first", s.firstCurr}, {"last", s.lastCurr}, {"min", s.minCurr}, {"max", s.maxCurr}}},
-        {"peak_kib", s.peak},
-        {"cpu_percent", {{"mean", s.loadSum / static_cast<double>(s.samples)}, {"max", s.maxLoad}}},
+         {{"first", summary.firstCurr},
+          {"last", summary.lastCurr},
+          {"min", summary.minCurr},
+          {"max", summary.maxCurr}}},
+        {"peak_kib", summary.peak},
+        {"cpu_percent",
+         {{"mean", summary.loadSum / static_cast<double>(summary.samples)}, {"max", summary.maxLoad}}},
     };
-    const TrendFitResult fit = TrendFit(s.trend);
+    const TrendFitResult fit = TrendFit(summary.trend);
     nlohmann::ordered_json trend = {{"state", TrendStateName(fit.state)}};
     if (fit.fits())
         trend["kib_per_hour"] = fit.line->slopePerHour;

@@ -48,9 +48,9 @@ struct Drawn {
     ColumnSink sink;
 };
 
-std::string Hex(samplelog::Rgb c) {
+std::string Hex(samplelog::Rgb colour) {
     char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.red, c.green, c.blue);
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
     return text;
 }
 
@@ -98,35 +98,38 @@ std::string Text(double x, double y, const std::string& text, const char* anchor
 
 class Canvas {
 public:
-    Canvas(const PlotOptions& o, double xLow, double xHigh, const SizeAxis& y)
-        : o_(o), xLow_(xLow), xHigh_(xHigh > xLow ? xHigh : xLow + 1), y_(y) {}
+    Canvas(const PlotOptions& options, double xLow, double xHigh, const SizeAxis& sizeAxis)
+        : options_(options), xLow_(xLow), xHigh_(xHigh > xLow ? xHigh : xLow + 1), sizeAxis_(sizeAxis) {}
     double X(double value) const {
-        return kLeft + (value - xLow_) / (xHigh_ - xLow_) * (o_.width - kLeft - kRight);
+        return kLeft + (value - xLow_) / (xHigh_ - xLow_) * (options_.width - kLeft - kRight);
     }
     double Y(double kib) const {
-        return o_.height - kBottom - (kib - y_.low) / (y_.high - y_.low) * (o_.height - kTop - kBottom);
+        return options_.height - kBottom -
+               (kib - sizeAxis_.low) / (sizeAxis_.high - sizeAxis_.low) * (options_.height - kTop - kBottom);
     }
-    double right() const { return o_.width - kRight; }
-    double bottom() const { return o_.height - kBottom; }
+    double right() const { return options_.width - kRight; }
+    double bottom() const { return options_.height - kBottom; }
 
 private:
-    const PlotOptions& o_;
+    const PlotOptions& options_;
     double xLow_, xHigh_;
-    const SizeAxis& y_;
+    const SizeAxis& sizeAxis_;
 };
 
 // One value of a column's pair: the lowest and highest in the order they
 // came, or the peak's.
 using ValuesOf = std::vector<double> (*)(const PlotColumns::Column&);
 
-std::vector<double> CurrValues(const PlotColumns::Column& c) {
-    if (c.minCurr == c.maxCurr)
-        return {c.minCurr};
-    return c.minFirst ? std::vector{c.minCurr, c.maxCurr} : std::vector{c.maxCurr, c.minCurr};
+std::vector<double> CurrValues(const PlotColumns::Column& column) {
+    if (column.minCurr == column.maxCurr)
+        return {column.minCurr};
+    return column.minFirst ? std::vector{column.minCurr, column.maxCurr}
+                           : std::vector{column.maxCurr, column.minCurr};
 }
 
-std::vector<double> PeakValues(const PlotColumns::Column& c) {
-    return c.minPeak == c.maxPeak ? std::vector{c.minPeak} : std::vector{c.minPeak, c.maxPeak};
+std::vector<double> PeakValues(const PlotColumns::Column& column) {
+    return column.minPeak == column.maxPeak ? std::vector{column.minPeak}
+                                            : std::vector{column.minPeak, column.maxPeak};
 }
 
 // A log's line, broken at its gaps; a stretch of one point is a dot.
@@ -178,7 +181,7 @@ struct LegendEntry {
 // Where each log starts on the time axis, and how its seconds map onto it.
 struct TimeAxis {
     bool clock;
-    double start(const Drawn& d) const { return clock ? d.sink.firstDays : 0; }
+    double start(const Drawn& drawn) const { return clock ? drawn.sink.firstDays : 0; }
     double perSecond() const { return clock ? 1.0 / 86400 : 1; }
 };
 
@@ -213,10 +216,10 @@ std::string Rect(double x, double y, double width, double height, const std::str
 
 // The picture's ground: the plot area's fade, the title, the grid with its
 // labels, and the axes.
-std::string Frame(const PlotOptions& o, const Canvas& canvas, const SizeAxis& y, double xLow, double xHigh,
-                  const std::string& title) {
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(o.width) +
-                      "\" height=\"" + std::to_string(o.height) +
+std::string Frame(const PlotOptions& options, const Canvas& canvas, const SizeAxis& y, double xLow,
+                  double xHigh, const std::string& title) {
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(options.width) +
+                      "\" height=\"" + std::to_string(options.height) +
                       "\" font-family=\"Verdana, DejaVu Sans, sans-serif\" font-size=\"11\">\n"
                       "<defs><linearGradient id=\"back\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop "
                       "offset=\"0\" stop-color=\"" +
@@ -225,7 +228,7 @@ std::string Frame(const PlotOptions& o, const Canvas& canvas, const SizeAxis& y,
                       "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     svg += Rect(kLeft, kTop, canvas.right() - kLeft, canvas.bottom() - kTop, "fill=\"url(#back)\"");
     if (!title.empty())
-        svg += Text(o.width / 2.0, 20, title, "middle", " font-size=\"13\"");
+        svg += Text(options.width / 2.0, 20, title, "middle", " font-size=\"13\"");
     const std::string grid = Hex(samplelog::kGridColour), dotted = " stroke-dasharray=\"1 2\"";
     for (const Tick& tick : y.ticks) {
         svg += Line(kLeft, canvas.Y(tick.value), canvas.right(), canvas.Y(tick.value), grid, dotted);
@@ -233,7 +236,7 @@ std::string Frame(const PlotOptions& o, const Canvas& canvas, const SizeAxis& y,
     }
     svg += Text(kLeft - 6, kTop - 8, y.unit, "end");
     const double slack = (xHigh - xLow) * 1e-9;
-    for (const Tick& tick : o.clock ? ClockTicks(xLow, xHigh) : ElapsedTicks(xLow, xHigh)) {
+    for (const Tick& tick : options.clock ? ClockTicks(xLow, xHigh) : ElapsedTicks(xLow, xHigh)) {
         if (tick.value < xLow - slack || tick.value > xHigh + slack)
             continue;
         svg += Line(canvas.X(tick.value), kTop, canvas.X(tick.value), canvas.bottom(), grid, dotted);
@@ -246,28 +249,29 @@ std::string Frame(const PlotOptions& o, const Canvas& canvas, const SizeAxis& y,
 
 // One log: its warm-up shaded, its peak, its line and its trend; what its
 // legend says.
-std::string DrawLog(const PlotOptions& o, const Canvas& own, const Drawn& d, const std::string& colour,
-                    bool alone, bool shade, std::vector<LegendEntry>& legend) {
+std::string DrawLog(const PlotOptions& options, const Canvas& own, const Drawn& drawn,
+                    const std::string& colour, bool alone, bool shade, std::vector<LegendEntry>& legend) {
     std::string svg;
-    if (shade && o.part.skipSeconds > 0)
-        svg += Rect(own.X(0), kTop, own.X(std::min(o.part.skipSeconds, d.sink.lastSeconds)) - own.X(0),
-                    own.bottom() - kTop, "fill=\"#808080\" fill-opacity=\"0.15\"");
-    const bool peak = d.figures.measure.plain();
+    if (shade && options.part.skipSeconds > 0)
+        svg +=
+            Rect(own.X(0), kTop, own.X(std::min(options.part.skipSeconds, drawn.sink.lastSeconds)) - own.X(0),
+                 own.bottom() - kTop, "fill=\"#808080\" fill-opacity=\"0.15\"");
+    const bool peak = drawn.figures.measure.plain();
     if (peak)
-        svg += Series(own, d.sink, 0, PeakValues, alone ? Hex(samplelog::kPeakColour) : colour, 1.0);
-    svg += Series(own, d.sink, 0, CurrValues, colour, 1.2);
-    legend.push_back({colour, alone ? "current memory" : LogName(d.figures.log), ""});
+        svg += Series(own, drawn.sink, 0, PeakValues, alone ? Hex(samplelog::kPeakColour) : colour, 1.0);
+    svg += Series(own, drawn.sink, 0, CurrValues, colour, 1.2);
+    legend.push_back({colour, alone ? "current memory" : LogName(drawn.figures.log), ""});
     if (peak && alone)
         legend.push_back({Hex(samplelog::kPeakColour), "kernel's peak", ""});
     const char* dashed = " stroke-dasharray=\"5 3\"";
-    const Summary& s = d.figures.summary;
-    const TrendFitResult fit = TrendFit(s.trend);
+    const Summary& summary = drawn.figures.summary;
+    const TrendFitResult fit = TrendFit(summary.trend);
     if (!fit.fits()) {
-        legend.push_back({colour, "trend: " + FormatTrend(s.trend), dashed});
+        legend.push_back({colour, "trend: " + FormatTrend(summary.trend), dashed});
         return svg;
     }
-    const double from = s.firstSeconds - d.sink.firstDays * 86400,
-                 to = s.lastSeconds - d.sink.firstDays * 86400;
+    const double from = summary.firstSeconds - drawn.sink.firstDays * 86400,
+                 to = summary.lastSeconds - drawn.sink.firstDays * 86400;
     const double atTo = fit.line->intercept + fit.line->slopePerHour * (to - from) / 3600;
     svg += Line(own.X(from), own.Y(fit.line->intercept), own.X(to), own.Y(atTo), colour,
                 std::string(" stroke-width=\"1.2\"") + dashed);
@@ -294,15 +298,17 @@ std::string Legend(const Canvas& canvas, const std::vector<LegendEntry>& entries
     return svg;
 }
 
-std::string Svg(const PlotOptions& o, const std::vector<Drawn>& logs) {
-    const TimeAxis time{o.clock};
+std::string Svg(const PlotOptions& options, const std::vector<Drawn>& logs) {
+    const TimeAxis time{options.clock};
     double xLow, xHigh, low, high;
     Ranges(logs, time, xLow, xHigh, low, high);
     const SizeAxis y = MakeSizeAxis(low, high);
-    const Canvas canvas(o, xLow, xHigh, y);
+    const Canvas canvas(options, xLow, xHigh, y);
     const bool alone = logs.size() == 1;
-    const std::string title = !o.title.empty() ? o.title : alone ? LogName(logs[0].figures.log) : "";
-    std::string svg = Frame(o, canvas, y, xLow, xHigh, title);
+    const std::string title = !options.title.empty() ? options.title
+                              : alone                ? LogName(logs[0].figures.log)
+                                                     : "";
+    std::string svg = Frame(options, canvas, y, xLow, xHigh, title);
     std::vector<LegendEntry> legend;
     for (std::size_t i = 0; i < logs.size(); ++i) {
         const samplelog::Rgb colour =
@@ -310,9 +316,9 @@ std::string Svg(const PlotOptions& o, const std::vector<Drawn>& logs) {
                    : samplelog::kOverlayColours[(i - 1) % std::size(samplelog::kOverlayColours)];
         // The log's columns count seconds from its own first sample.
         const double start = time.start(logs[i]);
-        const Canvas own(o, (xLow - start) / time.perSecond(), (xHigh - start) / time.perSecond(), y);
+        const Canvas own(options, (xLow - start) / time.perSecond(), (xHigh - start) / time.perSecond(), y);
         // Since their first samples, all logs share one warm-up.
-        svg += DrawLog(o, own, logs[i], Hex(colour), alone, o.clock || i == 0, legend);
+        svg += DrawLog(options, own, logs[i], Hex(colour), alone, options.clock || i == 0, legend);
     }
     return svg + Legend(canvas, legend) + "</svg>\n";
 }

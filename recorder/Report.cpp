@@ -41,8 +41,8 @@ std::string Verdict(const TrendFitResult& fit, double limit, bool above) {
 int Judge(const LogFigures& figures, const ReportOptions& options, std::string& said,
           nlohmann::ordered_json& json) {
     int status = 0;
-    const Summary& s = figures.summary;
-    const TrendFitResult fit = TrendFit(s.trend);
+    const Summary& summary = figures.summary;
+    const TrendFitResult fit = TrendFit(summary.trend);
     bool aboveGrowth = false;
     if (options.maxGrowthPerHour) {
         aboveGrowth = fit.fits() && fit.line->slopePerHour > *options.maxGrowthPerHour;
@@ -51,7 +51,7 @@ int Judge(const LogFigures& figures, const ReportOptions& options, std::string& 
     }
     json["above_limit"] = aboveGrowth;
     if (options.maxPeakKiB) {
-        const bool above = static_cast<double>(s.maxCurr) > *options.maxPeakKiB;
+        const bool above = static_cast<double>(summary.maxCurr) > *options.maxPeakKiB;
         status = Worse(status, above ? kGrowthAboveLimit : 0);
         said += (above ? "above the peak limit of " : "within the peak limit of ") +
                 FormatSize(*options.maxPeakKiB) + "\n";

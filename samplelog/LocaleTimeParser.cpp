@@ -103,7 +103,7 @@ bool LocaleTimeParser::Learn() {
     return true;
 }
 
-std::string LocaleTimeParser::Render(const std::tm& t) const {
+std::string LocaleTimeParser::Render(const std::tm& time) const {
     std::string text;
     char number[16];
     for (const Piece& piece : pieces_) {
@@ -113,31 +113,31 @@ std::string LocaleTimeParser::Render(const std::tm& t) const {
             text += piece.literal;
             continue;
         case Field::AmPm:
-            text += t.tm_hour < 12 ? am_ : pm_;
+            text += time.tm_hour < 12 ? am_ : pm_;
             continue;
         case Field::Day:
-            value = t.tm_mday;
+            value = time.tm_mday;
             break;
         case Field::Month:
-            value = t.tm_mon + 1;
+            value = time.tm_mon + 1;
             break;
         case Field::Year4:
-            value = t.tm_year + 1900, width = 4;
+            value = time.tm_year + 1900, width = 4;
             break;
         case Field::Year2:
-            value = (t.tm_year + 1900) % 100;
+            value = (time.tm_year + 1900) % 100;
             break;
         case Field::Hour24:
-            value = t.tm_hour;
+            value = time.tm_hour;
             break;
         case Field::Hour12:
-            value = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;
+            value = time.tm_hour % 12 == 0 ? 12 : time.tm_hour % 12;
             break;
         case Field::Minute:
-            value = t.tm_min;
+            value = time.tm_min;
             break;
         case Field::Second:
-            value = t.tm_sec;
+            value = time.tm_sec;
             break;
         }
         std::snprintf(number, sizeof number, "%0*d", width, value);

@@ -45,7 +45,7 @@ private:
 
     bool Learn();
     void Compile();
-    std::string Render(const std::tm& t) const;
+    std::string Render(const std::tm& time) const;
     // True when the text is in the layout; valid says whether it is a date.
     bool ParseFast(std::string_view text, basics::DateTime& value, bool& valid) const;
     bool ParseWith(const Template& layout, std::string_view text, basics::DateTime& value, bool& valid) const;
