@@ -295,7 +295,7 @@ TEST(Charts, LivePointsThatFitTheAxesCostNoWholeFrameAndLookTheSame) {
     };
     add(10, 1);
     const QCPRange keys = chart->xAxis->range(), values = chart->yAxis->range();
-    EXPECT_GT(keys.upper, Key(9) + 20) << "the time axis has room for the next samples";
+    EXPECT_GT(keys.upper, Key(9) + 20) << "the time axis has space for the next samples";
     int wholeFrames = 0;
     QObject::connect(chart, &QCustomPlot::afterReplot, [&] { ++wholeFrames; });
     // A few points are drawn over the last frame; many are put into it.
@@ -315,13 +315,13 @@ TEST(Charts, LivePointsThatFitTheAxesCostNoWholeFrameAndLookTheSame) {
         EXPECT_LT(DifferentPixels(live, chart->grab().toImage()), 40)
             << "and look as a whole frame draws them";
     }
-    add(60, 1); // past the room left: the axes grow, the frame is redrawn
+    add(60, 1); // past the space left: the axes grow, the frame is redrawn
     EXPECT_GT(wholeFrames, 0);
     EXPECT_GT(chart->xAxis->range().upper, ChartKey(kDay0 + (second - 1) / 86400.0));
 }
 
 TEST(Charts, LiveTimeAxisMakesRoomForSixtyStepsAndHalfAMinute) {
-    for (const auto& [step, room] : {std::pair{1.0, 60.0}, {0.1, 30.0}, {2.0, 120.0}}) {
+    for (const auto& [step, spaceAhead] : {std::pair{1.0, 60.0}, {0.1, 30.0}, {2.0, 120.0}}) {
         SCOPED_TRACE(step);
         TForm1 form;
         form.show();
@@ -335,8 +335,8 @@ TEST(Charts, LiveTimeAxisMakesRoomForSixtyStepsAndHalfAMinute) {
                 form.Series1->AddXY(kDay0 + i * step / 86400.0, 1000);
             const double ahead =
                 form.Chart1->xAxis->range().upper - ChartKey(kDay0 + (i - 1) * step / 86400.0);
-            EXPECT_GT(ahead, room - 0.01);
-            EXPECT_LT(ahead, room * 1.1);
+            EXPECT_GT(ahead, spaceAhead - 0.01);
+            EXPECT_LT(ahead, spaceAhead * 1.1);
         }
     }
 }

@@ -73,8 +73,8 @@ protected:
 };
 
 // Where a run lands on a chart that held older data: to the right of it, on
-// an axis that shows all of the data with modest room ahead.
-TEST_F(LiveAxisTest, ARunAfterOlderDataIsSeenRightOfItWithModestRoom) {
+// an axis that shows all of the data with modest space ahead.
+TEST_F(LiveAxisTest, ARunAfterOlderDataIsSeenRightOfItWithModestSpaceAhead) {
     struct Case {
         const char* label;
         // Puts the older data on the charts; returns the log the run writes.
@@ -133,15 +133,15 @@ TEST_F(LiveAxisTest, ARunAfterOlderDataIsSeenRightOfItWithModestRoom) {
             EXPECT_GT(first, oldLast) << "the run is newer than all it follows";
             EXPECT_LE(keys.lower, oldFirst) << "all the data is shown";
             EXPECT_GE(keys.upper, last);
-            // The room ahead: a quarter of the data's own span, or half a
+            // The space ahead: a quarter of the data's own span, or half a
             // minute, whichever is more; never sized from the gap.
             const double span = last - oldFirst;
-            EXPECT_LE(keys.upper - last, std::max(0.25 * span, 30.0) * 1.02 + 2) << "room ahead, seconds";
+            EXPECT_LE(keys.upper - last, std::max(0.25 * span, 30.0) * 1.02 + 2) << "space ahead, seconds";
             // On screen, the run stands in the right part of the plot.
             const QRect plot = chart->axisRect()->rect();
             for (const double key : {first, last})
                 EXPECT_GT(chart->xAxis->coordToPixel(key), plot.left() + 0.6 * plot.width());
-            // The value axis holds every value with its usual modest room.
+            // The value axis holds every value with its usual modest margin.
             double lower = points.constBegin()->value, upper = lower;
             for (auto point = points.constBegin(); point != points.constEnd(); ++point) {
                 lower = std::min(lower, point->value);
