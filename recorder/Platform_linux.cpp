@@ -91,7 +91,15 @@ bool Command::Start(const std::vector<std::string>& argv, std::string& error, in
     ::posix_spawnattr_init(&attributes);
     ::posix_spawnattr_setsigmask(&attributes, &startMask);
     ::posix_spawnattr_setpgroup(&attributes, 0); // a group of its own, named by its pid
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    // A signal ignored stays ignored across exec. The web server of
+    // --metrics ignores SIGPIPE, which a command must not inherit: a writer
+    // to a closed pipe ends, as the command would expect.
+    sigset_t defaults;
+    ::sigemptyset(&defaults);
+    ::sigaddset(&defaults, SIGPIPE);
+    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    ::posix_spawnattr_setflags(&attributes,
+                               POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     // glibc starts the child in the recorder's memory (a vfork) until exec,
     // and at exec the kernel carries that memory's peak over into the
     // child's: its ru_maxrss is never below the recorder's own.

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "LocaleTime.h"
 #include "LogWriter.h"
+#include "Metrics.h"
 #include "Platform.h"
 #include "ProcessList.h"
 #include "Recording.h"
@@ -174,7 +175,7 @@ private:
 // most.
 void RecordSamples(WatchedProcesses& watched, std::optional<monitor::ProcessReading> reading,
                    const RecordOptions& options, const Command* command, samplelog::LogWriter& log,
-                   Recording& recording, StatusLine& statusLine) {
+                   Recording& recording, StatusLine& statusLine, MetricsEndpoint* metrics) {
     const Clock::time_point started = Clock::now();
     const Clock::time_point end = options.durationSeconds > 0
                                       ? started + std::chrono::duration_cast<Clock::duration>(
@@ -198,6 +199,8 @@ void RecordSamples(WatchedProcesses& watched, std::optional<monitor::ProcessRead
                                            reading->load};
             log.Append(sample);
             recording.Add(sample, now);
+            if (metrics)
+                metrics->Update(sample, watched.processes(), recording.summary());
             statusLine.Show(recording.summary(), *reading, watched, started, now);
             reading.reset();
             timeIsUp = now >= end;
@@ -299,6 +302,21 @@ std::string NameOf(const RecordOptions& options, std::uint32_t pid) {
     return {};
 }
 
+// A short name for the process, never its command line: the name it was
+// picked by, the program's file name for a command (the system may not have
+// renamed the process yet when the command has just started), or the name
+// the system lists for a pid.
+std::string ShortNameOf(std::uint32_t pid, const RecordOptions& options) {
+    if (options.name)
+        return *options.name;
+    if (!options.command.empty())
+        return std::filesystem::path(options.command.front()).filename().string();
+    for (const processes::ProcessInfo& process : processes::ListProcesses())
+        if (process.pid == pid)
+            return process.name;
+    return {};
+}
+
 // The columns of a log say what the window's do unless a line before the
 // samples says otherwise; a plain recording appended to a log whose last
 // such line names another measure says so too.
@@ -330,6 +348,15 @@ int Record(const RecordOptions& options) {
         return kFailed;
     }
     WatchStopRequests();
+    std::optional<MetricsEndpoint> metrics;
+    try {
+        // Listening before a command starts: a port in use stops the recorder first.
+        if (!options.metrics.empty())
+            metrics.emplace(options.metrics);
+    } catch (const basics::AppError& error) {
+        std::cerr << "vexilo-record: " << error.what() << "\n";
+        return kFailed;
+    }
     Command command;
     std::optional<std::uint32_t> pid = options.pid;
     int status = 0;
@@ -343,6 +370,9 @@ int Record(const RecordOptions& options) {
         pid = command.pid();
     }
     Command* started = options.command.empty() ? nullptr : &command;
+    if (metrics)
+        metrics->Watch({*pid, ShortNameOf(*pid, options), options.label, MeasureWord(options.measure.memory),
+                        options.measure.children});
     WatchedProcesses watched(*pid, options.measure, started, std::cerr);
     // The first sample at once: for a command, right after it started.
     std::optional<monitor::ProcessReading> reading = watched.Take();
@@ -363,7 +393,8 @@ int Record(const RecordOptions& options) {
             openLog(options.output.empty() ? defaultName.For(*pid) : options.output);
         if (reading) {
             NoteMeasure(*log, logMeasure, options, *pid);
-            RecordSamples(watched, reading, options, started, *log, recording, statusLine);
+            RecordSamples(watched, reading, options, started, *log, recording, statusLine,
+                          metrics ? &*metrics : nullptr);
         }
     } catch (const basics::AppError& error) {
         statusLine.Clear();

@@ -19,6 +19,8 @@ struct RecordOptions {
     bool quiet = false;
     LogMeasure measure;        // --memory and --children
     double lingerSeconds = 10; // with children: how long a started command's tree may outlive it
+    std::string metrics;       // --metrics: the address to serve /metrics at, none when empty
+    std::string label;         // --label: a name for the series, none when empty
 };
 
 // Exit statuses; a command that cannot be started gives 126 or 127 (Platform.h).

@@ -1,6 +1,7 @@
 // vexilo-record: records a process's memory and the machine's CPU load into
 // the same log the Vexilo window writes and reads, without a window.
 #include "CommandLine.h"
+#include "Metrics.h"
 #include "Plot.h"
 #include "Record.h"
 #include "Report.h"
@@ -202,6 +203,20 @@ int Main(int argc, char** argv) {
                                         "With --children: how long to go on recording what a command "
                                         "started left running after it ended (default 10s); the summary "
                                         "lists what still ran");
+    std::string metrics;
+    CLI::Option* metricsOption =
+        app.add_option("--metrics", metrics,
+                       "While recording, serve the samples to Prometheus at http://ADDRESS:PORT/metrics "
+                       "(GET only, no authentication): memory and its peak in bytes, the CPU load as a "
+                       "ratio, the samples taken, the processes counted with --children, and the memory "
+                       "trend in bytes a second with its R² and span while there is one. A port alone "
+                       "listens on the loopback address 127.0.0.1; name another address (0.0.0.0:9464, "
+                       "[::]:9464) to be scraped from other machines. The log is written as without it. "
+                       "Not available on Windows (status 2)")
+            ->type_name("[ADDRESS:]PORT");
+    app.add_option("--label", options.label,
+                   "With --metrics: a name for every series (label \"label\"), such as the service's")
+        ->type_name("NAME");
     app.footer(
         "Options end at -- or at the first word that does not begin with -: the command and its "
         "arguments.\n\n"
@@ -250,6 +265,20 @@ int Main(int argc, char** argv) {
     if (nameOption->count() > 0)
         options.name = name;
     options.measure.memory = *vexilo::recorder::ParseMeasureWord(memory);
+    if (metricsOption->count() > 0) {
+        if (!vexilo::recorder::MetricsAvailable()) {
+            std::cerr << "vexilo-record: --metrics is not available on Windows: the Prometheus client "
+                         "library is not built for it\n";
+            return vexilo::recorder::kUsage;
+        }
+        const std::optional<std::string> address = vexilo::recorder::MetricsAddress(metrics);
+        if (!address) {
+            std::cerr << "vexilo-record: --metrics " << metrics
+                      << ": not a port or ADDRESS:PORT (an IPv4 address, [IPv6] or localhost)\n";
+            return vexilo::recorder::kUsage;
+        }
+        options.metrics = *address;
+    }
     return vexilo::recorder::Record(options);
 }
 

@@ -10,6 +10,7 @@ packages=(
   g++-mingw-w64-x86-64-posix wine64 wine googletest
   fonts-dejavu-core fonts-liberation2 locales xvfb xauth xdotool imagemagick librsvg2-bin python3
   libcli11-dev nlohmann-json3-dev help2man
+  prometheus-cpp-dev prometheus systemd
 )
 
 missing=()

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <windows.h>
@@ -30,6 +31,10 @@ TEST(WindowsRecorder, ACommandsStatusIsTheRecordersWithItsSamplesLogged) {
     // it, one that is no option is a mistake, not a command.
     EXPECT_EQ(Record("-q -i 20 -o " + log + " cmd /c exit 4"), 4);
     EXPECT_EQ(Record("-q --bogus cmd /c exit 4"), 2);
+    // No Prometheus client library for Windows: refused before anything starts.
+    const std::string marker = dir.File("started");
+    EXPECT_EQ(Record("-q --metrics 9464 -o " + log + " -- cmd /c echo x > " + marker), 2);
+    EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 TEST(WindowsRecorder, AProcessFollowedForAWhileIsReadBackWhole) {

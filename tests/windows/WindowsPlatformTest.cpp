@@ -87,8 +87,9 @@ TEST(WindowsMemory, MeasuresAndTheTreeOfAChild) {
     EXPECT_EQ(QueryProcessMeasure(pid, MemoryMeasure::Anon, anon), MeasureRead::Read);
     EXPECT_GE(rss, 32ull << 20);
     // Wine (9.0 and older) gives no private bytes: it reports 0.
-    if (!testing_support::UnderWine() || anon != 0)
+    if (!testing_support::UnderWine() || anon != 0) {
         EXPECT_GE(anon, 32ull << 20) << "private bytes";
+    }
     EXPECT_NE(QueryProcessMeasure(pid, MemoryMeasure::Pss, pss), MeasureRead::Read) << "no such measure here";
     const std::vector<std::uint32_t> tree = ProcessTree(GetCurrentProcessId());
     ASSERT_FALSE(tree.empty());
