@@ -216,7 +216,8 @@ int Main(int argc, char** argv) {
             ->type_name("[ADDRESS:]PORT");
     app.add_option("--label", options.label,
                    "With --metrics: a name for every series (label \"label\"), such as the service's")
-        ->type_name("NAME");
+        ->type_name("NAME")
+        ->needs(metricsOption);
     app.footer(
         "Options end at -- or at the first word that does not begin with -: the command and its "
         "arguments.\n\n"
@@ -234,9 +235,10 @@ int Main(int argc, char** argv) {
         "programs with -p.\n\n"
         "Each line is written at once and is on the disk at most a second after it was written.\n\n" +
         kTrendRule +
-        "\n\nExit status: 0 done; 1 the process is not there or cannot be read, or the log cannot be "
-        "written; 2 a bad option, a measure this system does not give (pss on Windows, or on Linux before "
-        "4.14), or a name several processes have; 126 the command cannot be run; 127 "
+        "\n\nExit status: 0 done; 1 the process is not there or cannot be read, the log cannot be "
+        "written, or --metrics cannot listen; 2 a bad option, a measure this system does not give (pss on "
+        "Windows, or on Linux before 4.14), --metrics on Windows, or a name several processes have; 126 the "
+        "command cannot be run; 127 "
         "the command is not found; 128+N stopped by signal N while waiting for the command; otherwise the "
         "command's own.");
     app.prefix_command(); // all from the first word that is no option, or after --, is the command
