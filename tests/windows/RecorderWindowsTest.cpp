@@ -33,7 +33,7 @@ TEST(WindowsRecorder, ACommandsStatusIsTheRecordersWithItsSamplesLogged) {
     EXPECT_EQ(Record("-q --bogus cmd /c exit 4"), 2);
     // No Prometheus client library for Windows: refused before anything starts.
     const std::string marker = dir.File("started");
-    EXPECT_EQ(Record("-q --metrics 9464 -o " + log + " -- cmd /c echo x > " + marker), 2);
+    EXPECT_EQ(Record("-q --metrics 9464 -o " + log + " -- cmd /c mkdir " + marker), 2);
     EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
