@@ -41,8 +41,8 @@ std::int64_t ProcessIdOf(const QString& entry) {
     return basics::StrToInt(entry.left(space < 0 ? entry.size() : space).toStdString());
 }
 
-void SetToolbarHints(charts::ChartToolbar* toolbar) {
-    const std::pair<charts::ChartToolbar::Button, const char16_t*> hints[] = {
+void SetToolbarHints(ChartToolbar* toolbar) {
+    const std::pair<ChartToolbar::Button, const char16_t*> hints[] = {
         {ChartToolbar::AxisReset, u"Исходное положение"},
         {ChartToolbar::Copy, u"Копировать"},
         {ChartToolbar::Move, u"Движение"},
@@ -119,7 +119,7 @@ void TForm1::SetUpCharts() {
     SetToolbarHints(tcomm2);
 
     const QIcon axisReset(imgList1.value(0));
-    for (charts::ChartToolbar* toolbar : {tcomm, tcomm2}) {
+    for (ChartToolbar* toolbar : {tcomm, tcomm2}) {
         connect(toolbar, &ChartToolbar::failed, this, &ShowException);
         connect(toolbar->button(ChartToolbar::AxisReset), &QToolButton::clicked, this, &TForm1::AutoAxis);
         toolbar->button(ChartToolbar::AxisReset)->setIcon(axisReset);
@@ -127,7 +127,7 @@ void TForm1::SetUpCharts() {
 }
 
 void TForm1::AutoAxis() {
-    for (charts::ChartToolbar* toolbar : {tcomm, tcomm2})
+    for (ChartToolbar* toolbar : {tcomm, tcomm2})
         if (sender() == toolbar->button(ChartToolbar::AxisReset))
             toolbar->chart()->AutoAxis();
 }
