@@ -302,19 +302,13 @@ std::string NameOf(const RecordOptions& options, std::uint32_t pid) {
     return {};
 }
 
-// A short name for the process, never its command line: the name it was
-// picked by, the program's file name for a command (the system may not have
-// renamed the process yet when the command has just started), or the name
-// the system lists for a pid.
+// A short name for the process, never its command line: NameOf's, without
+// the folders a command's program was named with (the system may not have
+// renamed a command that has just started). A process's own name may hold a
+// slash (kworker/0:1) and is kept whole.
 std::string ShortNameOf(std::uint32_t pid, const RecordOptions& options) {
-    if (options.name)
-        return *options.name;
-    if (!options.command.empty())
-        return std::filesystem::path(options.command.front()).filename().string();
-    for (const processes::ProcessInfo& process : processes::ListProcesses())
-        if (process.pid == pid)
-            return process.name;
-    return {};
+    const std::string name = NameOf(options, pid);
+    return options.command.empty() ? name : std::filesystem::path(name).filename().string();
 }
 
 // The columns of a log say what the window's do unless a line before the
