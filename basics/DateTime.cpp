@@ -5,8 +5,6 @@
 namespace vexilo::basics {
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
-
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
 long long DaysFromCivil(long long year, unsigned month, unsigned day) {
     year -= month <= 2;

@@ -12,6 +12,8 @@ namespace vexilo::basics {
 // whole part is always the date alone.
 using DateTime = double;
 
+inline constexpr double kSecondsPerDay = 86400;
+
 // tm_year, tm_mon, tm_mday, tm_hour, tm_min and tm_sec are used; the rest is
 // ignored on the way in and filled on the way out.
 DateTime EncodeDateTime(const std::tm& local, int milliseconds = 0);

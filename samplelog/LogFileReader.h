@@ -21,6 +21,7 @@ public:
     bool Step();
     double Progress() const;                                // 0..1; 1 once Step has returned false
     std::uint64_t lines() const { return parser_.lines(); } // read so far, the header's two too
+    const LogParser& parser() const { return parser_; }
 
 private:
     InputFile file_;

@@ -1,6 +1,7 @@
 #include "LogParser.h"
 
 #include "LogLine.h"
+#include "SharedSeconds.h"
 
 namespace vexilo::samplelog {
 namespace {
@@ -14,38 +15,53 @@ LogParser::LogParser(SampleSink& sink) : sink_(sink) {
 
 void LogParser::Feed(std::string_view text) {
     splitter_.Feed(text, [this](std::string_view line, const std::uint64_t* tabs) { Line(line, tabs); });
-    Flush();
+    Flush(false);
 }
 
 void LogParser::Finish() {
     splitter_.Finish([this](std::string_view line, const std::uint64_t* tabs) { Line(line, tabs); });
-    Flush();
+    Flush(true);
 }
 
-void LogParser::Flush() {
-    if (batch_.empty())
+void LogParser::Flush(bool all) {
+    const std::size_t ready = all ? batch_.size() : lastSecondStart_;
+    if (ready == 0)
         return;
-    sink_.Append(batch_);
-    batch_.clear();
+    const std::span<Sample> samples = std::span(batch_).first(ready);
+    SpreadSharedSeconds(samples);
+    sink_.Append(samples);
+    batch_.erase(batch_.begin(), batch_.begin() + static_cast<std::ptrdiff_t>(ready));
+    lastSecondStart_ = StartOfLastSecond(batch_);
 }
 
 void LogParser::Line(std::string_view line, const std::uint64_t* tabs) {
-    if (++lineNumber_ <= kHeaderLines)
+    if (++lineNumber_ <= kHeaderLines) {
+        if (lineNumber_ == 1)
+            hasHeader_ = line == kHeaderLine1;
         return;
+    }
     if (line.starts_with('#')) {
-        Flush(); // the samples before it first
+        Flush(true); // the samples before it first
         sink_.Note(line);
         return;
     }
     const DataLineFields fields = tabs ? SplitDataLine(line, *tabs) : SplitDataLine(line);
     Sample sample;
-    if (!ParseDataFields(fields, sample, [this](std::string_view text, basics::DateTime& time) {
-            return ReadTime(text, time);
-        }))
+    // Called once curr and peak have read.
+    const auto readTime = [this](std::string_view text, basics::DateTime& time) {
+        const bool read = ReadTime(text, time);
+        if (!read && unreadTimes_++ == 0)
+            firstUnreadTime_.assign(text);
+        return read;
+    };
+    if (!ParseDataFields(fields, sample, readTime))
         return;
+    if (batch_.empty() || batch_.back().time != sample.time)
+        lastSecondStart_ = batch_.size();
     batch_.push_back(sample);
-    if (batch_.size() == kBatch)
-        Flush();
+    // A second of more samples than a batch holds waits for the next second.
+    if (batch_.size() >= kBatch && lastSecondStart_ > 0)
+        Flush(false);
 }
 
 bool LogParser::ReadTime(std::string_view text, basics::DateTime& value) {

@@ -11,22 +11,32 @@
 
 namespace vexilo::samplelog {
 
-// Turns log text into samples as it arrives: lines 1 and 2 are never looked
-// at, and every further line that gives a sample adds one to the sink.
+// Turns log text into samples as it arrives: lines 1 and 2 are never read as
+// samples, and every further line that gives a sample adds one to the sink,
+// samples that share a second spread within it (SharedSeconds.h).
 class LogParser {
 public:
     // Reads times in the locale in force now.
     explicit LogParser(SampleSink& sink);
 
-    // The samples of the whole lines in text reach the sink before it returns.
+    // The samples of the whole lines in text reach the sink before it
+    // returns, but for those of the last second read, which may go on in the
+    // next text: they follow with a later second, a note, or Finish.
     void Feed(std::string_view text);
     void Finish();
     std::uint64_t lines() const { return lineNumber_; }
+    // Whether line 1 is the log's header: a file without it is no log.
+    bool hasHeader() const { return hasHeader_; }
+    // Lines whose figures read but whose time does not, in this locale: a
+    // log written under another, most likely. The first one's time text.
+    std::uint64_t unreadTimes() const { return unreadTimes_; }
+    const std::string& firstUnreadTime() const { return firstUnreadTime_; }
 
 private:
     void Line(std::string_view line, const std::uint64_t* tabs);
     bool ReadTime(std::string_view text, basics::DateTime& value);
-    void Flush();
+    // Hands the samples read on; all of them, or all but the last second's.
+    void Flush(bool all);
 
     SampleSink& sink_;
     LocaleTimeParser timeParser_;
@@ -38,7 +48,11 @@ private:
     LineSplitter splitter_;
     // Samples are handed on in batches small enough to stay in the cache.
     std::vector<Sample> batch_;
+    std::size_t lastSecondStart_ = 0; // in batch_
     std::uint64_t lineNumber_ = 0;
+    bool hasHeader_ = false;
+    std::uint64_t unreadTimes_ = 0;
+    std::string firstUnreadTime_;
 };
 
 } // namespace vexilo::samplelog

@@ -6,6 +6,7 @@
 #include "LogWriter.h"
 #include "MixedLog.h"
 #include "ScopedLocale.h"
+#include "SharedSeconds.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -156,8 +157,14 @@ TEST(LogParser, RepeatedTimeTextsReadAlikeValidOrNot) {
     vexilo::basics::DateTime expected[2] = {};
     ASSERT_TRUE(vexilo::samplelog::ParseLocaleDateTime("23.03.2024 17:05:09", expected[0]));
     ASSERT_TRUE(vexilo::samplelog::ParseLocaleDateTime("23.03.2024 17:05:10", expected[1]));
-    const std::vector<double> times = {expected[0], expected[0], expected[0], expected[1], expected[1]};
-    EXPECT_EQ(columns.time, times);
+    // The three of one second, and the two of the next, spread within theirs.
+    const double oneSecond = 1 / vexilo::basics::kSecondsPerDay;
+    const std::vector<double> times = {expected[0], expected[0] + oneSecond / 3,
+                                       expected[0] + 2 * oneSecond / 3, expected[1],
+                                       expected[1] + oneSecond / 2};
+    ASSERT_EQ(columns.time.size(), times.size());
+    for (std::size_t i = 0; i < times.size(); ++i)
+        EXPECT_DOUBLE_EQ(columns.time[i], times[i]) << i;
 }
 
 TEST(LogParser, EveryLineGivesWhatTheLineRuleGivesWhateverTheWayItIsRead) {
@@ -193,6 +200,7 @@ TEST(LogParser, EveryLineGivesWhatTheLineRuleGivesWhateverTheWayItIsRead) {
     for (const std::string& line : lines)
         if (const auto sample = vexilo::samplelog::ParseDataLine(line))
             expected.push_back(*sample);
+    vexilo::samplelog::SpreadSharedSeconds(expected);
     ASSERT_GT(expected.size(), 1000u);
     for (const std::size_t piece : {std::size_t{5}, std::size_t{300}, text.size()}) {
         SCOPED_TRACE(piece);
