@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace vexilo::app {
@@ -194,7 +195,16 @@ void TForm1::RunMonitoring() {
     // The run keeps the file it started with, even when fne is changed to
     // look at another log meanwhile.
     const QString path = fne->text();
-    samplelog::LogWriter log(QFile::encodeName(path).toStdString());
+    std::optional<samplelog::LogWriter> log;
+    try {
+        log.emplace(QFile::encodeName(path).toStdString());
+    } catch (const samplelog::NotALog&) {
+        ActionButton->setText(kStartCaption);
+        ShowMessage(QStringLiteral("Файл %1 не является журналом Vexilo: его первая строка — не заголовок "
+                                   "журнала. Запись не начата, файл не изменён.")
+                        .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
     // The file field may show another log meanwhile: the button says which
     // one this run writes, until it ends.
     ActionButton->setToolTip(QStringLiteral("Запись в файл: %1").arg(QDir::toNativeSeparators(path)));
@@ -222,7 +232,7 @@ void TForm1::RunMonitoring() {
             Series1->AddXY(now, static_cast<double>(reading->curr));
             Series2->AddXY(now, static_cast<double>(reading->peak));
             LineSeries3->AddXY(now, static_cast<double>(reading->load));
-            log.Append({now, reading->curr, reading->peak, reading->load});
+            log->Append({now, reading->curr, reading->peak, reading->load});
         }
         WaitInterval(Timer1, pacer.WaitMs(Spin1->value()));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppError.h"
 #include "LogFile.h"
 #include "LogFormat.h"
 
@@ -8,13 +9,25 @@
 
 namespace vexilo::samplelog {
 
+// A file that holds something, but not a log: its first line is not the
+// log's header. It is not written to, so a slip of the name cannot add
+// samples to a file of another kind.
+class NotALog : public basics::AppError {
+public:
+    explicit NotALog(const std::string& path);
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // Appends samples to a log, one whole line per write.
 class LogWriter {
 public:
     // An existing log keeps every byte it has; if it does not end on a line
     // end, one is added so the next line starts on its own. A new or empty
-    // file gets the two header lines. Fails with "Cannot open file" (an
-    // existing file that cannot be read) or "Cannot create file".
+    // file gets the two header lines. Fails with NotALog, with "Cannot open
+    // file" (an existing file that cannot be read) or "Cannot create file".
     explicit LogWriter(const std::string& path);
 
     void Append(const Sample& sample); // fails with "Cannot create file"

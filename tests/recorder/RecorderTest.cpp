@@ -225,7 +225,8 @@ TEST_F(RecorderTest, StopRequestsEndOnAWholeLineWithTheSummary) {
 }
 
 TEST_F(RecorderTest, DurationEndsTheRunAndAnExistingLogIsContinuedByteExact) {
-    const std::string old = "time\n---\n13.12.2026 09:30:01\t\t5216\t\t5480\t\t7";
+    const std::string old =
+        "time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU\n---\n13.12.2026 09:30:01\t\t5216\t\t5480\t\t7";
     const std::string log = dir.Write("old.log", old);
     const auto started = std::chrono::steady_clock::now();
     const Result result = Run({"-i", "50", "-d", "1", "-q", "-o", log, "-p", std::to_string(getpid())});

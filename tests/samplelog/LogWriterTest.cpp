@@ -83,13 +83,15 @@ TEST(LogWriter, ExistingFileKeepsEveryByte) {
         std::string content;
         std::string joint; // what goes between the old content and the new line
     };
+    const std::string header(kHeaderLine1);
     const Case cases[] = {
-        {"CR LF log", "time\r\n---\r\nold line\r\n", ""},
-        {"LF endings", "time\n---\nold line\n", ""},
-        {"no final line end", "time\r\n---\r\nold line", "\r\n"},
-        {"ends on a lone CR", "time\r\n---\r\nold line\r", "\n"},
-        {"odd content", std::string("\xEF\xBB\xBFodd\0bytes\t\t\t", 15), "\r\n"},
-        {"empty file gets the header", "", "time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU\r\n---\r\n"},
+        {"CR LF log", header + "\r\n---\r\nold line\r\n", ""},
+        {"LF endings", header + "\n---\nold line\n", ""},
+        {"no final line end", header + "\r\n---\r\nold line", "\r\n"},
+        {"ends on a lone CR", header + "\r\n---\r\nold line\r", "\n"},
+        {"the header alone, unended", header, "\r\n"},
+        {"odd content after the header", header + std::string("\r\nodd\0bytes\t\t\t", 15), "\r\n"},
+        {"empty file gets the header", "", header + "\r\n---\r\n"},
     };
     ScopedLocale locale("C.UTF-8");
     for (const Case& c : cases) {
@@ -98,6 +100,29 @@ TEST(LogWriter, ExistingFileKeepsEveryByte) {
         const std::string path = dir.Write("old.log", c.content);
         vexilo::samplelog::LogWriter(path).Append(MakeSample(2, 42));
         EXPECT_EQ(ReadAll(path), c.content + c.joint + "12/13/26 09:30:02\t\t42\t\t142\t\t2\r\n");
+    }
+}
+
+// A slip of the name must not add samples to a file of another kind.
+TEST(LogWriter, RefusesAFileThatIsNotALogAndLeavesItAsItWas) {
+    const std::string header(kHeaderLine1);
+    const std::string refused[] = {
+        "root:x:0:0:root:/root:/bin/bash\n",
+        std::string("\xEF\xBB\xBF") + header + "\r\n---\r\n", // a byte-order mark before it
+        header + "X\r\n---\r\n",
+        header.substr(0, 10),
+        "\r\n" + header + "\r\n",
+        std::string("\0", 1),
+    };
+    for (const std::string& content : refused) {
+        SCOPED_TRACE(testing::PrintToString(content));
+        TempDir dir;
+        const std::string path = dir.Write("notalog.txt", content);
+        EXPECT_THROW(vexilo::samplelog::LogWriter writer(path), vexilo::samplelog::NotALog);
+        EXPECT_EQ(MessageOf([&] { vexilo::samplelog::LogWriter writer(path); }),
+                  path +
+                      " is not a Vexilo log: its first line is not the log's header; it is left as it was");
+        EXPECT_EQ(ReadAll(path), content);
     }
 }
 

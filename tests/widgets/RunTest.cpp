@@ -97,6 +97,9 @@ TEST_F(RunTest, SamplesTheChildIntoChartsAndLog) {
     }
 }
 
+// What a slip of the file name may point at: a file of another kind.
+const std::string kNotALog = "root:x:0:0:root:/root:/bin/bash\nuser:x:1000:1000::/home/user:/bin/sh";
+
 TEST_F(RunTest, StartsThatDoNotRun) {
     struct Case {
         const char* label;
@@ -117,6 +120,12 @@ TEST_F(RunTest, StartsThatDoNotRun) {
          true,
          [](const std::string& p) -> QString {
              return QStringLiteral("Cannot create file ") + QString::fromStdString(p);
+         }},
+        {"a file that is not a log", [](TempDir& d) { return d.Write("notalog.txt", kNotALog); }, true,
+         [](const std::string& p) -> QString {
+             return QStringLiteral("Файл %1 не является журналом Vexilo: его первая строка — не заголовок "
+                                   "журнала. Запись не начата, файл не изменён.")
+                 .arg(QString::fromStdString(p));
          }},
     };
     testing_support::Child child;
@@ -143,12 +152,14 @@ TEST_F(RunTest, StartsThatDoNotRun) {
     }
     SetMessageSink(fixtures);
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.log")));
+    EXPECT_EQ(ReadAll(dir.File("notalog.txt")), kNotALog) << "byte for byte as it was";
 }
 
 TEST_F(RunTest, ContinuesAnExistingLogByteExact) {
     testing_support::Child child;
     Choose(child.pid());
-    const std::string old = "time\n---\n13.12.2026 09:30:01\t\t5216\t\t5480\t\t7";
+    const std::string old =
+        "time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU\n---\n13.12.2026 09:30:01\t\t5216\t\t5480\t\t7";
     const std::string path = dir.Write("old.log", old);
     SetLog(path);
     ASSERT_EQ(Samples(), 1u) << "naming the log charts its one sample";
