@@ -34,4 +34,16 @@ int SamplePacer::WaitMs(int intervalMs, Clock::time_point now) {
     return static_cast<int>(wait.count());
 }
 
+void SamplePacer::Shift(Clock::duration shift) {
+    if (due_)
+        *due_ += shift;
+}
+
+int HalfSecondPhaseShiftMs(int intervalMs, int msIntoSecond) {
+    if (intervalMs % 1000 != 0)
+        return 0;
+    const int shift = (500 - msIntoSecond % 1000 + 1000) % 1000; // 0..999 later
+    return shift > 500 ? shift - 1000 : shift;
+}
+
 } // namespace vexilo::monitor

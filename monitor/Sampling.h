@@ -30,9 +30,20 @@ public:
     void MarkSample(Clock::time_point now = Clock::now());
     // Milliseconds to wait for the next sample, interval read afresh.
     int WaitMs(int intervalMs, Clock::time_point now = Clock::now());
+    // Moves the sample due next, and the schedule with it, by shift (either
+    // way): for a schedule held at a phase of the wall clock.
+    void Shift(Clock::duration shift);
 
 private:
     std::optional<Clock::time_point> due_;
 };
+
+// The log keeps whole seconds of the wall clock. Samples a whole number of
+// seconds apart, taken near a second's boundary, fall now into one second,
+// now into the next: one second is logged twice and its neighbour not at all.
+// How far to move a sample due msIntoSecond into its wall-clock second so
+// that it falls half-way through it, at most half a second either way; none
+// for other intervals, whose samples share seconds anyway.
+int HalfSecondPhaseShiftMs(int intervalMs, int msIntoSecond);
 
 } // namespace vexilo::monitor

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -78,6 +79,37 @@ PartChoice PartOptions::Choice() const {
     if (untilOption_->count() > 0)
         choice.untilSeconds = until_;
     return choice;
+}
+
+CLI::Validator LabelValidator() {
+    constexpr std::size_t kLongest = 64;
+    return CLI::Validator(
+        [](const std::string& label) -> std::string {
+            const auto safe = [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       std::string_view("-_.:/@+").find(c) != std::string_view::npos;
+            };
+            if (label.empty() || label.size() > kLongest || !std::ranges::all_of(label, safe))
+                return "a label is 1 to " + std::to_string(kLongest) +
+                       " letters, digits and - _ . : / @ + (a name such as the service's)";
+            return {};
+        },
+        "");
+}
+
+CLI::Validator SvgNameValidator() {
+    return CLI::Validator(
+        [](const std::string& name) -> std::string {
+            std::string suffix = name.size() >= 4 ? name.substr(name.size() - 4) : name;
+            std::ranges::transform(suffix, suffix.begin(),
+                                   [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+            if (suffix == ".svg")
+                return {};
+            return "plot writes SVG, so its file name ends in .svg; rsvg-convert (Debian's librsvg2-bin) "
+                   "turns it into a PNG: rsvg-convert -o " +
+                   name + " FILE.svg";
+        },
+        "");
 }
 
 } // namespace vexilo::recorder

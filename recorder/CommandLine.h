@@ -34,4 +34,10 @@ CLI::Option* AddSizeOption(CLI::App& app, const std::string& name, double& kib,
 CLI::Option* AddPercentOption(CLI::App& app, const std::string& name, double& percent,
                               const std::string& description);
 
+// --label: a short name of safe characters, as a Prometheus label's value
+// goes into every scrape.
+CLI::Validator LabelValidator();
+// plot's -o: the picture is SVG, so its name says so.
+CLI::Validator SvgNameValidator();
+
 } // namespace vexilo::recorder

@@ -1,6 +1,7 @@
 #include "Record.h"
 
 #include "AppError.h"
+#include "CpuLoad.h"
 #include "LocaleTime.h"
 #include "LogWriter.h"
 #include "Metrics.h"
@@ -169,13 +170,37 @@ private:
     bool said_ = false;
 };
 
-// Samples the watched processes into the log until it ends, the duration is over, a
-// stop is requested or the log fails (AppError). With children, a started
-// command's tree is recorded after the command ended, for lingerSeconds at
-// most.
-void RecordSamples(WatchedProcesses& watched, std::optional<monitor::ProcessReading> reading,
-                   const RecordOptions& options, const Command* command, samplelog::LogWriter& log,
-                   Recording& recording, StatusLine& statusLine, MetricsEndpoint* metrics) {
+// The first sample comes this long after the recording starts, so that its
+// CPU load is measured over a time of its own (the kernel counts CPU time in
+// ticks of 10 ms) and a command's first sample is its program's, not a
+// half-loaded one's.
+constexpr auto kFirstSampleAfter = std::chrono::milliseconds(100);
+
+// Where the wall clock will be at a time of the steady one, in ms into its second.
+int WallMsIntoSecond(Clock::time_point when, Clock::time_point now) {
+    const auto wall = std::chrono::system_clock::now() +
+                      std::chrono::duration_cast<std::chrono::system_clock::duration>(when - now);
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(wall.time_since_epoch()).count() % 1000);
+}
+
+// When the sample after one taken now is due: one interval on, but a sample
+// of whole seconds half-way through its wall-clock second.
+Clock::time_point NextSampleDue(monitor::SamplePacer& pacer, int intervalMs, Clock::time_point now) {
+    const int wait = pacer.WaitMs(intervalMs, now);
+    const int shift = monitor::HalfSecondPhaseShiftMs(
+        intervalMs, WallMsIntoSecond(now + std::chrono::milliseconds(wait), now));
+    pacer.Shift(std::chrono::milliseconds(shift));
+    return now + std::chrono::milliseconds(std::max(0, wait + shift));
+}
+
+// Samples the watched processes into the log until it ends, the duration is
+// over, a stop is requested or the log fails (AppError). measureNote, unless
+// empty, goes before the first sample. With children, a started command's
+// tree is recorded after the command ended, for lingerSeconds at most.
+void RecordSamples(WatchedProcesses& watched, const std::string& measureNote, const RecordOptions& options,
+                   const Command* command, samplelog::LogWriter& log, Recording& recording,
+                   StatusLine& statusLine, MetricsEndpoint* metrics) {
     const Clock::time_point started = Clock::now();
     const Clock::time_point end = options.durationSeconds > 0
                                       ? started + std::chrono::duration_cast<Clock::duration>(
@@ -183,28 +208,28 @@ void RecordSamples(WatchedProcesses& watched, std::optional<monitor::ProcessRead
                                       : Clock::time_point::max();
     monitor::SamplePacer pacer;
     SlowReadNote slowRead;
-    Clock::time_point sampleDue = started;
+    Clock::time_point sampleDue = std::min(started + kFirstSampleAfter, end);
     std::optional<Clock::time_point> lingerEnd; // once the command ended, with children
     bool timeIsUp = false;
     while (true) {
         const Clock::time_point now = Clock::now();
         if (now >= sampleDue) {
-            if (!reading)
-                reading = watched.Take();
+            const std::optional<monitor::ProcessReading> reading = watched.Take();
             if (!reading)
                 break; // it ended, or can no longer be read
             slowRead.Check(watched, options.intervalMs);
             pacer.MarkSample(now);
             const samplelog::Sample sample{samplelog::NowDateTime(), reading->curr, reading->peak,
                                            reading->load};
+            if (recording.summary().samples == 0 && !measureNote.empty())
+                log.AppendNote(measureNote);
             log.Append(sample);
             recording.Add(sample, now);
             if (metrics)
                 metrics->Update(sample, watched.processes(), recording.summary());
             statusLine.Show(recording.summary(), *reading, watched, started, now);
-            reading.reset();
             timeIsUp = now >= end;
-            sampleDue = std::min(now + std::chrono::milliseconds(pacer.WaitMs(options.intervalMs, now)), end);
+            sampleDue = std::min(NextSampleDue(pacer, options.intervalMs, now), end);
         }
         if (recording.SyncDue(now)) {
             log.Sync();
@@ -313,12 +338,11 @@ std::string ShortNameOf(std::uint32_t pid, const RecordOptions& options) {
 
 // The columns of a log say what the window's do unless a line before the
 // samples says otherwise; a plain recording appended to a log whose last
-// such line names another measure says so too.
-void NoteMeasure(samplelog::LogWriter& log, const std::optional<LogMeasure>& before,
-                 const RecordOptions& options, std::uint32_t pid) {
+// such line names another measure says so too. None when none is needed.
+std::string MeasureNote(const std::optional<LogMeasure>& before, const RecordOptions& options,
+                        std::uint32_t pid) {
     const bool other = before ? *before != options.measure : !options.measure.plain();
-    if (other)
-        log.AppendNote(MeasureLine(options.measure, pid, NameOf(options, pid)));
+    return other ? MeasureLine(options.measure, pid, NameOf(options, pid)) : std::string();
 }
 
 } // namespace
@@ -326,21 +350,39 @@ void NoteMeasure(samplelog::LogWriter& log, const std::optional<LogMeasure>& bef
 int Record(const RecordOptions& options) {
     if (!MeasureAvailable(options.measure.memory))
         return kUsage;
+    // The CPU load of the first sample is the machine's from now on, not
+    // since it started.
+    monitor::SystemCpuLoad();
     const DefaultLogName defaultName;
     std::optional<samplelog::LogWriter> log;
     std::optional<LogMeasure> logMeasure;
+    // One line and nothing else when it cannot be written, or is no log.
     const auto openLog = [&](const std::string& path) {
-        logMeasure = MeasureOfLog(path);
-        log.emplace(path);
+        try {
+            logMeasure = MeasureOfLog(path);
+            log.emplace(path);
+            return true;
+        } catch (const basics::AppError& error) {
+            std::cerr << "vexilo-record: " << error.what() << "\n";
+            return false;
+        }
     };
-    try {
-        // A log that cannot be written is known before a command is started.
-        if (!options.command.empty())
-            openLog(options.output.empty() ? defaultName.BeforeStart() : options.output);
-    } catch (const basics::AppError& error) {
-        std::cerr << "vexilo-record: " << error.what() << "\n";
+    Command command;
+    Command* started = options.command.empty() ? nullptr : &command;
+    std::optional<std::uint32_t> pid = options.pid;
+    int status = 0;
+    if (options.name && !(pid = PidOfName(*options.name, status)))
+        return status;
+    if (!started && !WatchedProcesses(*pid, options.measure, nullptr, std::cerr).Take()) {
+        std::cerr << "vexilo-record: process " << *pid << " is not there or cannot be read\n";
         return kFailed;
     }
+    // A log that cannot be written is known before a command starts.
+    const std::string path = !options.output.empty() ? options.output
+                             : started               ? defaultName.BeforeStart()
+                                                     : defaultName.For(*pid);
+    if (!openLog(path))
+        return kFailed;
     WatchStopRequests();
     std::optional<MetricsEndpoint> metrics;
     try {
@@ -351,51 +393,32 @@ int Record(const RecordOptions& options) {
         std::cerr << "vexilo-record: " << error.what() << "\n";
         return kFailed;
     }
-    Command command;
-    std::optional<std::uint32_t> pid = options.pid;
-    int status = 0;
-    if (options.name) {
-        pid = PidOfName(*options.name, status);
-        if (!pid)
-            return status;
-    } else if (!options.command.empty()) {
+    if (started) {
         if (!StartCommand(options, command, log, defaultName, status))
             return status;
         pid = command.pid();
     }
-    Command* started = options.command.empty() ? nullptr : &command;
     if (metrics)
         metrics->Watch({*pid, ShortNameOf(*pid, options), options.label, MeasureWord(options.measure.memory),
                         options.measure.children});
     WatchedProcesses watched(*pid, options.measure, started, std::cerr);
-    // The first sample at once: for a command, right after it started.
-    std::optional<monitor::ProcessReading> reading = watched.Take();
-    if (!reading && !started) {
-        std::cerr << "vexilo-record: process " << *pid << " is not there or cannot be read\n";
-        return kFailed;
-    }
-    if (!reading)
-        std::cerr << "vexilo-record: "
-                  << (command.Ended() ? "the command ended before its first sample"
-                                      : "the command cannot be read")
-                  << "\n";
     Recording recording;
     StatusLine statusLine(!options.quiet && StderrIsTerminal());
     Findings findings{watched, {}};
     try {
-        if (!log)
-            openLog(options.output.empty() ? defaultName.For(*pid) : options.output);
-        if (reading) {
-            NoteMeasure(*log, logMeasure, options, *pid);
-            RecordSamples(watched, reading, options, started, *log, recording, statusLine,
-                          metrics ? &*metrics : nullptr);
-        }
+        RecordSamples(watched, MeasureNote(logMeasure, options, *pid), options, started, *log, recording,
+                      statusLine, metrics ? &*metrics : nullptr);
     } catch (const basics::AppError& error) {
         statusLine.Clear();
         std::cerr << "vexilo-record: " << error.what() << "\n";
         status = kFailed;
     }
     statusLine.Clear();
+    if (started && recording.summary().samples == 0 && status == 0 && !StopRequested())
+        std::cerr << "vexilo-record: "
+                  << (command.Ended() ? "the command ended before its first sample"
+                                      : "the command cannot be read")
+                  << "\n";
     if (started && options.measure.children && command.Ended())
         findings.leftBehind = watched.Others();
     if (started)

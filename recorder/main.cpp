@@ -1,6 +1,7 @@
 // vexilo-record: records a process's memory and the machine's CPU load into
 // the same log the Vexilo window writes and reads, without a window.
 #include "CommandLine.h"
+#include "Help.h"
 #include "Metrics.h"
 #include "Plot.h"
 #include "Record.h"
@@ -17,11 +18,13 @@ using vexilo::recorder::RecordOptions;
 using vexilo::recorder::ReportOptions;
 
 // What a command line that does not parse gives: --help and --version their
-// text and 0; anything else the error, the usage and status 2.
-int ParseFailed(const CLI::App& app, const CLI::ParseError& error) {
+// text and 0; anything else the error, the option meant, where the help is,
+// and status 2.
+int ParseFailed(const CLI::App& app, const CLI::ParseError& error, int argc, char** argv) {
     if (error.get_exit_code() == 0)
         return app.exit(error);
-    std::cerr << "vexilo-record: " << error.what() << "\n" << app.help();
+    std::cerr << vexilo::recorder::UsageError(app, error.what(),
+                                              std::vector<std::string>(argv + 1, argv + argc));
     return vexilo::recorder::kUsage;
 }
 
@@ -116,7 +119,9 @@ struct PlotCommand {
             "into one.");
         plot->prefix_command(false);
         plot->add_option("logs", options.logs, "The logs")->required();
-        plot->add_option("-o,--output", options.output, "The SVG file to write")->required();
+        plot->add_option("-o,--output", options.output, "The SVG file to write")
+            ->required()
+            ->check(vexilo::recorder::SvgNameValidator());
         part.Add(*plot,
                  "Leave the samples before this time from the log's first sample out of the trend (90s, 10m, "
                  "2h), and shade them: the warm-up",
@@ -147,13 +152,12 @@ int Main(int argc, char** argv) {
     CLI::App app{"Records the memory of a process, or of it and all its descendants, and the machine's CPU "
                  "load, into a Vexilo log: the same tab-separated log the Vexilo window writes, and charts "
                  "when it is named in "
-                 "its file field.\n\n"
-                 "  vexilo-record [OPTIONS] -p PID\n"
-                 "  vexilo-record [OPTIONS] -n NAME\n"
-                 "  vexilo-record [OPTIONS] [--] COMMAND [ARG...]\n"
-                 "  vexilo-record report [OPTIONS] LOG...\n"
-                 "  vexilo-record plot [OPTIONS] LOG... -o FILE.svg",
+                 "its file field.",
                  "vexilo-record"};
+    app.formatter(std::make_shared<vexilo::recorder::HelpFormatter>(std::vector<std::string>{
+        "vexilo-record [OPTIONS] -p PID", "vexilo-record [OPTIONS] -n NAME",
+        "vexilo-record [OPTIONS] [--] COMMAND [ARG...]", "vexilo-record report [OPTIONS] LOG...",
+        "vexilo-record plot [OPTIONS] LOG... -o FILE.svg"}));
     app.set_version_flag("--version", VEXILO_VERSION);
     ReportCommand report;
     report.Add(app);
@@ -214,9 +218,12 @@ int Main(int argc, char** argv) {
                        "[::]:9464) to be scraped from other machines. The log is written as without it. "
                        "Not available on Windows (status 2)")
             ->type_name("[ADDRESS:]PORT");
-    app.add_option("--label", options.label,
-                   "With --metrics: a name for every series (label \"label\"), such as the service's")
+    app.add_option(
+           "--label", options.label,
+           "With --metrics: a name for every series (label \"label\"), such as the service's: 1 to 64 "
+           "letters, digits and - _ . : / @ +")
         ->type_name("NAME")
+        ->check(vexilo::recorder::LabelValidator())
         ->needs(metricsOption);
     app.footer(
         "Options end at -- or at the first word that does not begin with -: the command and its "
@@ -260,7 +267,7 @@ int Main(int argc, char** argv) {
         const CLI::App* failed = app.got_subcommand("report") ? app.get_subcommand("report")
                                  : app.got_subcommand("plot") ? app.get_subcommand("plot")
                                                               : &app;
-        return ParseFailed(*failed, error);
+        return ParseFailed(*failed, error, argc, argv);
     }
     if (pidOption->count() > 0)
         options.pid = pid;

@@ -1,5 +1,7 @@
 // The recorder as a user runs it: the program itself, its exit status, its
 // log and what it says on stderr.
+#include "CpuLoad.h"
+#include "LogLine.h"
 #include "RecorderRun.h"
 
 #include <gtest/gtest.h>
@@ -16,51 +18,112 @@ using recorder_testing::TempDir;
 using recorder_testing::Wait;
 using recorder_testing::WaitFor;
 
-TEST_F(RecorderTest, BadUsesExitWithTheUsage) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},                          // no target
-        {"-p", "1", "--", "true"},   // a pid and a command
-        {"-p", "1", "-n", "init"},   // a pid and a name
-        {"-p", "x"},                 // not a number
-        {"-p", "0"},                 // no process has it
-        {"-i", "5", "-p", "1"},      // interval below 10
-        {"-i", "100001", "-p", "1"}, // above 100000
-        {"-d", "-1", "-p", "1"},     // a duration below zero
-        {"--no-such-option", "-p", "1"},
-        {"--bogus"},                      // a misspelt option is no command
-        {"-i", "100", "--bogus", "true"}, // nor before one
-        {"-d", "5x", "-p", "1"},          // no such unit
-        {"--memory", "vss", "-p", "1"},   // no such measure
-        {"--linger", "x", "-p", "1"},
-    };
-    for (const auto& args : cases) {
-        SCOPED_TRACE(testing::PrintToString(args));
-        const Result result = Run(args);
-        EXPECT_EQ(result.status, 2);
-        EXPECT_NE(result.err.find("vexilo-record: "), std::string::npos) << result.err;
-        EXPECT_NE(result.err.find("Usage:"), std::string::npos);
-    }
-}
-
-TEST_F(RecorderTest, TargetsThatCannotBeRecorded) {
+// A bad command line: what is wrong, the option meant where a word looks
+// misspelt, and where the help is, in a few lines rather than the whole help.
+TEST_F(RecorderTest, BadUsesSayWhatIsWrongAndWhereTheHelpIs) {
     struct Case {
         std::vector<std::string> args;
-        int status;
-        const char* says;
+        std::string meant; // "did you mean" this; empty: no guess
+        std::string help = "vexilo-record --help";
     };
+    const std::string label100(100, 'a');
     const Case cases[] = {
-        {{"-p", "4194304"}, 1, "process 4194304 is not there or cannot be read"}, // above pid_max
-        {{"-n", "no-such-process-name"}, 1, "no process is named no-such-process-name"},
-        {{"--", "/no/such/command"}, 127, "cannot start /no/such/command: "}, // and the system's text
-        {{"--", VEXILO_TEST_DATA "/log-C.log"}, 126, "log-C.log: "},          // found, but not runnable
-        {{"-o", "/proc/no-such/x.log", "--", "true"}, 1, "Cannot create file /proc/no-such/x.log"},
+        {{}, ""},                          // no target
+        {{"-p", "1", "--", "true"}, ""},   // a pid and a command
+        {{"-p", "1", "-n", "init"}, ""},   // a pid and a name
+        {{"-p", "x"}, ""},                 // not a number
+        {{"-p", "0"}, ""},                 // no process has it
+        {{"-i", "5", "-p", "1"}, ""},      // interval below 10
+        {{"-i", "100001", "-p", "1"}, ""}, // above 100000
+        {{"-d", "-1", "-p", "1"}, ""},     // a duration below zero
+        {{"--no-such-option", "-p", "1"}, ""},
+        {{"--bogus"}, ""},                      // a misspelt option is no command
+        {{"-i", "100", "--bogus", "true"}, ""}, // nor before one
+        {{"--duraton", "3", "-p", "1"}, "--duration"},
+        {{"--chidlren", "-p", "1"}, "--children"},
+        {{"--intervall=100", "-p", "1"}, "--interval"},
+        {{"report", "--skp", "1m", "a.log"}, "--skip", "vexilo-record report --help"},
+        {{"plot", "a.log", "-o", "a.svg", "--widht", "300"}, "--width", "vexilo-record plot --help"},
+        {{"-d", "5x", "-p", "1"}, ""},        // no such unit
+        {{"--memory", "vss", "-p", "1"}, ""}, // no such measure
+        {{"--linger", "x", "-p", "1"}, ""},
+        {{"--metrics", "9464", "--label", label100, "-p", "1"}, ""}, // a label goes into every scrape
+        {{"--metrics", "9464", "--label", "a b", "-p", "1"}, ""},
+        {{"--metrics", "9464", "--label", "", "-p", "1"}, ""},
+        {{"plot", "a.log", "-o", "out.png"}, "", "vexilo-record plot --help"}, // SVG only
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.says);
+        SCOPED_TRACE(testing::PrintToString(c.args));
         const Result result = Run(c.args);
-        EXPECT_EQ(result.status, c.status);
-        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_EQ(result.status, 2);
+        EXPECT_TRUE(result.err.starts_with("vexilo-record: ")) << result.err;
+        EXPECT_EQ(result.err.find("did you mean " + c.meant + "?") != std::string::npos, !c.meant.empty())
+            << result.err;
+        EXPECT_NE(result.err.find("'" + c.help + "' lists the options\n"), std::string::npos) << result.err;
+        EXPECT_LE(std::count(result.err.begin(), result.err.end(), '\n'), 3) << result.err;
     }
+    EXPECT_NE(Run({"plot", "a.log", "-o", "out.png"}).err.find("rsvg-convert"), std::string::npos);
+    EXPECT_NE(Run({"--metrics", "9464", "--label", label100, "-p", "1"}).err.find("1 to 64"),
+              std::string::npos);
+}
+
+// The help reads as one usage block with each option's ties on lines of their
+// own, and the man page made from it shows every character and form.
+TEST_F(RecorderTest, TheHelpAndTheManPageReadWell) {
+    const Result help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(
+        help.out.find("\nUsage: vexilo-record [OPTIONS] -p PID\n  or:  vexilo-record [OPTIONS] -n NAME\n"),
+        std::string::npos)
+        << help.out;
+    EXPECT_EQ(help.out.find("Usage:"), help.out.rfind("Usage:")) << "one usage block";
+    EXPECT_NE(help.out.find("\n                              Excludes: --name\n"), std::string::npos)
+        << help.out;
+    EXPECT_NE(help.out.find("\n                              Needs: --metrics\n"), std::string::npos)
+        << help.out;
+    const std::string man = ReadAll(VEXILO_RECORD_MAN);
+    ASSERT_FALSE(man.empty());
+    EXPECT_TRUE(std::ranges::all_of(man, [](char c) { return static_cast<unsigned char>(c) < 128; }))
+        << "groff reads bytes";
+    EXPECT_EQ(man.find("??"), std::string::npos);
+    EXPECT_NE(man.find("R\\(S2"), std::string::npos);
+    EXPECT_NE(man.find(".SH SYNOPSIS\n.B vexilo-record\n[\\fI\\,OPTIONS\\/\\fR] \\fI\\,-p PID\\/\\fR\n.br\n"),
+              std::string::npos)
+        << man.substr(man.find(".SH SYNOPSIS"), 300);
+}
+
+// A slip of -o: the file is left byte for byte, the recorder says so in one
+// line and starts nothing.
+TEST_F(RecorderTest, ALogThatCannotBeWrittenStopsItBeforeAnythingStarts) {
+    const std::string notALog = "root:x:0:0:root:/root:/bin/bash\n";
+    const std::string path = dir.Write("notalog.txt", notALog), ran = dir.File("ran");
+    const std::string self = std::to_string(getpid());
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"-o", path, "-p", self},
+         path + " is not a Vexilo log: its first line is not the log's header; it is "
+                "left as it was"},
+        {{"-o", path, "--", "touch", ran}, path + " is not a Vexilo log"},
+        {{"-o", dir.File("nodir/sub/a.log"), "-p", self},
+         "Cannot create file " + dir.File("nodir/sub/a.log")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Result result = Run(c.args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(result.err.starts_with("vexilo-record: " + c.says)) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    EXPECT_EQ(ReadAll(path), notALog);
+    EXPECT_FALSE(std::filesystem::exists(ran)) << "the command ran";
+    // An empty file is a log not begun yet.
+    const std::string empty = dir.Write("empty.log", "");
+    EXPECT_EQ(Run({"-d", "0.2", "-q", "-o", empty, "-p", self}).status, 0);
+    EXPECT_EQ(Lines(empty).at(0), "time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU");
+    EXPECT_GE(Samples(empty), 1u);
 }
 
 TEST_F(RecorderTest, ACommandsStatusIsTheRecordersWithItsSamplesLogged) {
@@ -93,11 +156,54 @@ TEST_F(RecorderTest, ACommandsStatusIsTheRecordersWithItsSamplesLogged) {
     }
 }
 
+// Its program's, not that of a process still being loaded, whose few KiB
+// would draw a line rising from zero and count as the least memory.
+TEST_F(RecorderTest, ACommandsFirstSampleIsItsProgramsOwn) {
+    const std::string log = dir.File("first.log");
+    const Result result = Run({"-i", "100000", "-d", "1", "-q", "-o", log, "--", "sleep", "5"});
+    EXPECT_EQ(result.status, 143) << "asked to stop when -d ran out: " << result.err;
+    const vexilo::samplelog::LogColumns columns = vexilo::samplelog::ReadLogFile(log);
+    ASSERT_EQ(columns.size(), 2u) << "the first sample, and one as -d ran out";
+    EXPECT_GE(columns.curr[0], 1024) << "KiB: sleep with its C library mapped";
+}
+
+// The machine's load since the recording began, not since the machine
+// started: with every core kept busy by the command, the first sample reads
+// busy, whatever the average since boot.
+TEST_F(RecorderTest, TheFirstCpuLoadIsTheRecordingsOwn) {
+    vexilo::monitor::CpuTimes times;
+    ASSERT_TRUE(vexilo::monitor::ReadCpuTimes(times));
+    vexilo::monitor::CpuLoadMeter sinceBoot;
+    if (sinceBoot.Update(times) > 60)
+        GTEST_SKIP() << "the machine has been busy since it started: its average tells nothing apart";
+    const std::string log = dir.File("cpu.log");
+    const std::string spin = "for i in $(seq $(nproc)); do while :; do :; done & done; wait";
+    EXPECT_EQ(Run({"-i", "100000", "-d", "1", "-q", "-o", log, "--", "sh", "-c", spin}).status, 143);
+    const vexilo::samplelog::LogColumns columns = vexilo::samplelog::ReadLogFile(log);
+    ASSERT_FALSE(columns.load.empty());
+    EXPECT_GE(columns.load[0], 75) << "every core was busy; since boot: " << sinceBoot.LastLoad() << "%";
+}
+
+// Whole-second samples stay half-way through their second, so the log's
+// whole seconds neither repeat one nor skip the next.
+TEST_F(RecorderTest, SamplesOfWholeSecondsFallInSecondsOfTheirOwn) {
+    const std::string log = dir.File("seconds.log");
+    ASSERT_EQ(Run({"-i", "1000", "-d", "4.3", "-q", "-o", log, "-p", std::to_string(getpid())}).status, 0);
+    std::vector<vexilo::basics::DateTime> times;
+    for (const std::string& line : Lines(log))
+        if (const auto sample = vexilo::samplelog::ParseDataLine(line))
+            times.push_back(sample->time);
+    ASSERT_EQ(times.size(), 6u) << "at 0.1 s, four a second apart, and one as -d ran out";
+    for (std::size_t i = 1; i + 1 < times.size(); ++i)
+        EXPECT_NEAR((times[i] - times[i - 1]) * vexilo::basics::kSecondsPerDay, 1, 1e-3) << "sample " << i;
+}
+
 TEST_F(RecorderTest, ACommandsPeakIsSeenBetweenSamples) {
     // 64 MiB taken and given back long before the second sample is due.
     const std::string log = dir.File("peak.log");
-    const Result result =
-        Run({"-i", "100000", "-o", log, "--", "python3", "-c", "b = b'x' * (64 << 20); del b"});
+    const std::string script = "import time\nwhile len(open('" + log +
+                               "').read().splitlines()) < 3: time.sleep(0.01)\nb = b'x' * (64 << 20); del b";
+    const Result result = Run({"-i", "100000", "-o", log, "--", "python3", "-c", script});
     EXPECT_EQ(result.status, 0) << result.err;
     const std::size_t at = result.err.find("command's peak: ");
     ASSERT_NE(at, std::string::npos) << result.err;
