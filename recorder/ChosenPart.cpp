@@ -1,9 +1,14 @@
 #include "ChosenPart.h"
 
 #include "AppError.h"
+#include "LocaleTime.h"
 #include "LogFileReader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 
 namespace vexilo::recorder {
@@ -67,30 +72,62 @@ std::string MixedMeasures(const std::string& log, const std::vector<Part>& parts
     return text + "\nchoose one part with --skip and --until";
 }
 
+// Why a log cannot be read, in the user's words.
+std::string WhyNotRead(const std::string& log) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(log, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return "no such file";
+    if (status.type() == std::filesystem::file_type::directory)
+        return "a folder, not a file";
+    errno = 0;
+    if (std::FILE* file = std::fopen(log.c_str(), "rb")) {
+        std::fclose(file);
+        return "it opens, but cannot be read";
+    }
+    return errno != 0 ? std::strerror(errno) : "it cannot be opened";
+}
+
+// Why a log that could be read gave no sample.
+std::string WhyNoSamples(const std::string& log, const samplelog::LogParser& parser, std::size_t read) {
+    if (read > 0)
+        return log + ": no samples in the part chosen";
+    if (!parser.hasHeader())
+        return log + " is not a Vexilo log: its first line is not the log's header";
+    if (parser.unreadTimes() == 0)
+        return log + ": no samples";
+    const std::string& time = parser.firstUnreadTime();
+    std::string text = log + ": no samples: " + std::to_string(parser.unreadTimes()) +
+                       " lines hold times that do not read in this locale (" + samplelog::TimeLocaleName() +
+                       "), such as \"" + time + "\"";
+    if (const std::optional<std::string> locale = samplelog::LocaleThatReads(time))
+        return text + ", which reads in " + *locale + ": run the command with LC_ALL=" + *locale;
+    return text + "; read the log under the locale it was written in (LC_ALL=...)";
+}
+
 } // namespace
 
 std::optional<LogFigures> ReadPart(const std::string& log, const PartChoice& choice,
                                    samplelog::SampleSink* everySample) {
     ChosenPartSink sink(choice, everySample);
-    std::uint64_t lines = 0;
+    std::optional<samplelog::LogFileReader> reader;
     try {
-        samplelog::LogFileReader reader(log, sink);
-        while (reader.Step()) {
+        reader.emplace(log, sink);
+        while (reader->Step()) {
         }
-        lines = reader.lines();
     } catch (const basics::AppError& error) {
-        std::cerr << "vexilo-record: " << error.what() << "\n";
+        std::cerr << "vexilo-record: " << error.what() << ": " << WhyNotRead(log) << "\n";
         return std::nullopt;
     }
     if (sink.summary.samples == 0) {
-        std::cerr << "vexilo-record: " << log << ": no samples"
-                  << (sink.read > 0 ? " in the part chosen" : "") << "\n";
+        std::cerr << "vexilo-record: " << WhyNoSamples(log, reader->parser(), sink.read) << "\n";
         return std::nullopt;
     }
     if (sink.parts.size() > 1) {
         std::cerr << "vexilo-record: " << MixedMeasures(log, sink.parts) << "\n";
         return std::nullopt;
     }
+    const std::uint64_t lines = reader->lines();
     const std::uint64_t skipped = lines - std::min<std::uint64_t>(lines, 2) - sink.read - sink.notes;
     return LogFigures{log, sink.read, skipped, sink.parts.front().measure, sink.summary};
 }

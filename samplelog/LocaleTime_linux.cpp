@@ -1,7 +1,10 @@
 #include "LocaleTime.h"
 
+#include <array>
 #include <chrono>
+#include <clocale>
 #include <ctime>
+#include <locale.h>
 
 namespace vexilo::samplelog {
 namespace {
@@ -45,6 +48,30 @@ basics::DateTime NowDateTime() {
     std::tm local{};
     ::localtime_r(&seconds, &local);
     return basics::EncodeDateTime(local, static_cast<int>(ms < 0 ? ms + 1000 : ms));
+}
+
+std::optional<std::string> LocaleThatReads(std::string_view text) {
+    // The window's own language first, then some that write dates each their own way.
+    constexpr std::array kCandidates = {"ru_RU.UTF-8", "en_US.UTF-8", "en_GB.UTF-8",
+                                        "de_DE.UTF-8", "fr_FR.UTF-8", "C.UTF-8"};
+    for (const char* name : kCandidates) {
+        const locale_t candidate = ::newlocale(LC_TIME_MASK, name, nullptr);
+        if (candidate == nullptr)
+            continue; // not on this system
+        const locale_t previous = ::uselocale(candidate);
+        basics::DateTime value = 0;
+        const bool read = ParseLocaleDateTime(text, value); // strptime reads in the thread's locale
+        ::uselocale(previous);
+        ::freelocale(candidate);
+        if (read)
+            return name;
+    }
+    return std::nullopt;
+}
+
+std::string TimeLocaleName() {
+    const char* name = std::setlocale(LC_TIME, nullptr);
+    return name ? name : "C";
 }
 
 } // namespace vexilo::samplelog

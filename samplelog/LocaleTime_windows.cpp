@@ -59,4 +59,14 @@ basics::DateTime NowDateTime() {
         now.wMilliseconds);
 }
 
+// Windows names its locales otherwise and reads times in the user's own
+// format, which the program cannot switch for a guess.
+std::optional<std::string> LocaleThatReads(std::string_view) {
+    return std::nullopt;
+}
+
+std::string TimeLocaleName() {
+    return "the user's";
+}
+
 } // namespace vexilo::samplelog

@@ -475,6 +475,38 @@ TEST_F(RecorderTest, ReportHoldsTooLittleDataAgainstNoLimit) {
     EXPECT_EQ(Run({"report", "--max-growth", "50MiB/h", steep, little}).status, 4);
 }
 
+// A log that gives no samples: why, in words that say what to do.
+TEST_F(RecorderTest, ReportAndPlotSayWhyALogGivesNoSamples) {
+    const std::string notALog = dir.Write("passwd", "root:x:0:0:root:/root:/bin/bash\n");
+    std::filesystem::create_directory(dir.File("folder.log"));
+    struct Case {
+        std::string log, says;
+    };
+    const Case cases[] = {
+        {dir.File("missing.log"), "Cannot open file " + dir.File("missing.log") + ": no such file"},
+        {dir.File("folder.log"), "Cannot open file " + dir.File("folder.log") + ": a folder, not a file"},
+        {notALog, notALog + " is not a Vexilo log: its first line is not the log's header"},
+        {VEXILO_TEST_DATA "/log-ru_RU.log",
+         VEXILO_TEST_DATA "/log-ru_RU.log: no samples: 100 lines hold times that do not read in this locale "
+                          "(C), such as \"09.12.2025 06:00:00\", which reads in ru_RU.UTF-8: run the command "
+                          "with LC_ALL=ru_RU.UTF-8"},
+    };
+    ::setenv("LC_ALL", "C", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"report", c.log},
+              std::vector<std::string>{"plot", c.log, "-o", dir.File("a.svg")}}) {
+            const Result result = Run(args);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, "vexilo-record: " + c.says + "\n");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("a.svg")));
+    ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
+    EXPECT_EQ(Run({"report", VEXILO_TEST_DATA "/log-ru_RU.log"}).status, 0) << "in the locale it names";
+}
+
 TEST_F(RecorderTest, ReportCountsWhatItSkipsAndSpeaksJson) {
     // A name that is not UTF-8 (Latin-1 "é"), and a rate too large for six digits.
     const std::string steep =
