@@ -97,9 +97,11 @@ std::string WhyNoSamples(const std::string& log, const samplelog::LogParser& par
     if (parser.unreadTimes() == 0)
         return log + ": no samples";
     const std::string& time = parser.firstUnreadTime();
-    std::string text = log + ": no samples: " + std::to_string(parser.unreadTimes()) +
-                       " lines hold times that do not read in this locale (" + samplelog::TimeLocaleName() +
-                       "), such as \"" + time + "\"";
+    const std::uint64_t lines = parser.unreadTimes();
+    std::string text = log + ": no samples: " + std::to_string(lines) +
+                       (lines == 1 ? " line holds a time that does" : " lines hold times that do") +
+                       " not read in this locale (" + samplelog::TimeLocaleName() + "), such as \"" + time +
+                       "\"";
     if (const std::optional<std::string> locale = samplelog::LocaleThatReads(time))
         return text + ", which reads in " + *locale + ": run the command with LC_ALL=" + *locale;
     return text + "; read the log under the locale it was written in (LC_ALL=...)";

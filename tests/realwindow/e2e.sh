@@ -81,6 +81,25 @@ awk -F'\t+' 'NR > 2 { if ($2 < 48 * 1024 || $2 > 56 * 1024 || $3 < $2) bad = 1 }
   || fail "a sample's memory does not match the child"
 echo "run: $lines samples, log well formed"
 
+# 1b. Start on a file that is not a log: a message, no run, the file as it was.
+notalog="$work/notalog.txt"
+printf 'root:x:0:0:root:/root:/bin/bash\n' > "$notalog"
+cp "$notalog" "$work/notalog.orig"
+type_into_file_field "$notalog"
+start_stop
+message_box() { xdotool search --onlyvisible --name '^Vexilo$' 2>/dev/null | grep -vx "$((window))" | head -n 1; }
+for _ in $(seq 50); do [ -n "$(message_box)" ] && break; sleep 0.1; done
+box=$(message_box)
+[ -n "$box" ] || fail "no message for a file that is not a log"
+shot not-a-log
+# The box closes on the key's press: sending its release then finds no window.
+xdotool key --window "$box" Return 2>/dev/null || true
+for _ in $(seq 50); do [ -z "$(message_box)" ] && break; sleep 0.1; done
+[ -z "$(message_box)" ] || fail "the message did not close"
+cmp -s "$notalog" "$work/notalog.orig" || fail "a file that is not a log was written to"
+kill -0 "$app" || fail "the program died refusing a file"
+echo "not a log: a message, the file as it was"
+
 # 2. Clear, then name the log again: its points come back.
 clear_charts
 shot cleared

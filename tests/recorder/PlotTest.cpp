@@ -178,7 +178,7 @@ TEST_F(PlotTest, SeveralLogsEachInTheirColourAndNoPeakWhereTheLogHasNone) {
 
 TEST_F(PlotTest, WhatCannotBeDrawnOrWrittenLeavesTheFileAsItWas) {
     const std::string good = WriteLog(dir.File("good.log"), 61, 60, [](std::size_t) { return 50000.0; });
-    const std::string empty = dir.Write("empty.log", "time\r\n---\r\n");
+    const std::string empty = dir.Write("empty.log", "time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU\r\n---\r\n");
     const std::string before = dir.Write("old.svg", "old");
     struct Case {
         const char* label;

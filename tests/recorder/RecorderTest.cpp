@@ -517,7 +517,9 @@ TEST_F(RecorderTest, ReportCountsWhatItSkipsAndSpeaksJson) {
                                                "12/09/2025 07:02:00 AM\t\t5\t\t5\t\t1\r\n";
     }
     // A log written under another locale alone: no samples, and said so.
-    const std::string other = dir.Write("en.log", "time\r\n---\r\n12/09/2025 06:00:00 AM\t\t5\t\t5\t\t1\r\n");
+    const std::string other = dir.Write(
+        "en.log",
+        "time\t\t\t\t\t\tcurr\t\t\tpeak\t\tSysCPU\r\n---\r\n12/09/2025 06:00:00 AM\t\t5\t\t5\t\t1\r\n");
     const Result result = Run({"report", "--json", steep, other, dir.File("missing.log")});
     EXPECT_EQ(result.status, 1) << "a log that cannot be read, or has no samples";
     const std::string &out = result.out, &errors = result.err;
