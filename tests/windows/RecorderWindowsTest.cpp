@@ -24,8 +24,10 @@ int Record(const std::string& args) {
 TEST(WindowsRecorder, ACommandsStatusIsTheRecordersWithItsSamplesLogged) {
     testing_support::TempDir dir;
     const std::string log = dir.File("command.log");
-    EXPECT_EQ(Record("-q -i 20 -o " + log + " -- cmd /c exit 3"), 3);
-    EXPECT_GE(vexilo::samplelog::ReadLogFile(log).size(), 1u) << "the first sample is taken as it starts";
+    // Busy for a second or so: the first sample comes 0.1 s after the start.
+    EXPECT_EQ(Record("-q -i 20 -o " + log + " -- cmd /c \"(for /l %i in (1,1,100000) do @rem) & exit 3\""),
+              3);
+    EXPECT_GE(vexilo::samplelog::ReadLogFile(log).size(), 1u) << "sampled while it ran";
     EXPECT_EQ(Record("-q -- no-such-command-here.exe"), 127);
     // Options end at the first word that does not begin with a dash; before
     // it, one that is no option is a mistake, not a command.

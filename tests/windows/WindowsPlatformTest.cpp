@@ -159,9 +159,14 @@ TEST(WindowsLog, WriterAndReaderRoundTrip) {
     EXPECT_NEAR(columns.time[299], 46000.25 + 299 * 37 / 86400.0, 0.5 / 86400);
 
     // An existing log without a final line end keeps its bytes and gets one.
-    const std::string old = dir.Write("old.log", "time\n---\nx");
+    const std::string header(kHeaderLine1);
+    const std::string old = dir.Write("old.log", header + "\n---\nx");
     LogWriter(old).Append({46000.5, 1, 2, 3});
-    EXPECT_EQ(testing_support::ReadAll(old).substr(0, 12), "time\n---\nx\r\n");
+    EXPECT_EQ(testing_support::ReadAll(old).substr(0, header.size() + 8), header + "\n---\nx\r\n");
+    // A file that is no log is refused and left as it was.
+    const std::string other = dir.Write("other.txt", "[settings]\r\nx=1\r\n");
+    EXPECT_THROW(LogWriter{other}, NotALog);
+    EXPECT_EQ(testing_support::ReadAll(other), "[settings]\r\nx=1\r\n");
 }
 
 TEST(WindowsLog, ALongLogIsReadWhole) {
