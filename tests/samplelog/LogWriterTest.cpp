@@ -90,7 +90,7 @@ TEST(LogWriter, ExistingFileKeepsEveryByte) {
         {"no final line end", header + "\r\n---\r\nold line", "\r\n"},
         {"ends on a lone CR", header + "\r\n---\r\nold line\r", "\n"},
         {"the header alone, unended", header, "\r\n"},
-        {"odd content after the header", header + std::string("\r\nodd\0bytes\t\t\t", 15), "\r\n"},
+        {"odd content after the header", header + std::string("\r\nodd\0bytes\t\t\t", 14), "\r\n"},
         {"empty file gets the header", "", header + "\r\n---\r\n"},
     };
     ScopedLocale locale("C.UTF-8");

@@ -20,6 +20,7 @@ constexpr double kDay = 46000; // any date
 
 std::vector<Sample> AtSeconds(const std::vector<double>& seconds) {
     std::vector<Sample> samples;
+    samples.reserve(seconds.size());
     for (const double second : seconds)
         samples.push_back({kDay + second / kSecondsPerDay, 1, 1, 0});
     return samples;
