@@ -193,8 +193,11 @@ TEST_F(RecorderTest, SamplesOfWholeSecondsFallInSecondsOfTheirOwn) {
     for (const std::string& line : Lines(log))
         if (const auto sample = vexilo::samplelog::ParseDataLine(line))
             times.push_back(sample->time);
-    ASSERT_EQ(times.size(), 6u) << "at 0.1 s, four a second apart, and one as -d ran out";
-    for (std::size_t i = 1; i + 1 < times.size(); ++i)
+    // At 0.1 s, then half-way through each wall-clock second, and one more
+    // as -d runs out, in whatever second that falls.
+    ASSERT_GE(times.size(), 5u);
+    EXPECT_GE((times[1] - times[0]) * vexilo::basics::kSecondsPerDay, 1 - 1e-3) << "the first shares none";
+    for (std::size_t i = 2; i + 1 < times.size(); ++i)
         EXPECT_NEAR((times[i] - times[i - 1]) * vexilo::basics::kSecondsPerDay, 1, 1e-3) << "sample " << i;
 }
 
