@@ -177,7 +177,9 @@ TEST_F(RecorderTest, TheFirstCpuLoadIsTheRecordingsOwn) {
     if (sinceBoot.Update(times) > 60)
         GTEST_SKIP() << "the machine has been busy since it started: its average tells nothing apart";
     const std::string log = dir.File("cpu.log");
-    const std::string spin = "for i in $(seq $(nproc)); do while :; do :; done & done; wait";
+    // A loop on each processor /proc/stat counts (nproc may count fewer in a container).
+    const std::string spin =
+        "for i in $(seq $(grep -c '^cpu[0-9]' /proc/stat)); do while :; do :; done & done; wait";
     EXPECT_EQ(Run({"-i", "100000", "-d", "1", "-q", "-o", log, "--", "sh", "-c", spin}).status, 143);
     const vexilo::samplelog::LogColumns columns = vexilo::samplelog::ReadLogFile(log);
     ASSERT_FALSE(columns.load.empty());
