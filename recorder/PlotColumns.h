@@ -7,8 +7,9 @@ namespace vexilo::recorder {
 
 // A log's samples reduced to what a picture's width can show, read once:
 // equal stretches of time (columns), each keeping the lowest and highest of
-// its values, so no spike disappears. The columns start a second wide and
-// double in width, two merged into one, whenever the samples outrun them.
+// its values, so no spike disappears. The columns start 1/1024 of a second
+// wide, fine enough for samples spread within their second (SharedSeconds.h),
+// and double in width, two merged into one, whenever the samples outrun them.
 class PlotColumns {
 public:
     struct Column {
@@ -30,7 +31,7 @@ private:
     void Halve();
 
     std::vector<Column> columns_;
-    double width_ = 1;
+    double width_ = 1.0 / 1024;
     std::size_t lastUsed_ = 0;
 };
 

@@ -143,6 +143,25 @@ TEST_F(PlotTest, TheTrendLineRisesAtItsRate) {
         picture.Count(kPlotLeft + 1, kPlotLeft + 20, kPlotTop, y(52), vexilo::samplelog::kCurrentColour), 0);
 }
 
+// Ten samples a second share each second of the log: spread within it, a
+// steady rise is drawn as a line, not as stairs of a step a second.
+TEST_F(PlotTest, ASteadyRiseSampledTenTimesASecondIsALine) {
+    const std::string log = WriteLog(dir.File("tenth.log"), 200, 0.1,
+                                     [](std::size_t i) { return 50000 + 50.0 * static_cast<double>(i); });
+    ASSERT_EQ(Plot({log, "-o", svg}).status, 0);
+    const Picture picture(svg);
+    // Left of the legend, every pixel column crosses the line in a few pixels;
+    // a step would stand some 15 pixels tall in one.
+    int tallest = 0, crossed = 0;
+    for (int x = kPlotLeft + 10; x < 400; ++x) {
+        const int pixels = picture.Count(x, x, kPlotTop, kPlotBottom - 1, vexilo::samplelog::kCurrentColour);
+        tallest = std::max(tallest, pixels);
+        crossed += pixels > 0;
+    }
+    EXPECT_GT(crossed, 300) << "the line crosses every column";
+    EXPECT_LE(tallest, 6);
+}
+
 TEST_F(PlotTest, EverySpikeOfALongLogStaysVisible) {
     // A million samples a second apart, flat but for one sample.
     const std::string log = WriteLog(dir.File("long.log"), 1'000'000, 1,

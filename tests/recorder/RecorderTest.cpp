@@ -169,13 +169,15 @@ TEST_F(RecorderTest, ACommandsFirstSampleIsItsProgramsOwn) {
 
 // The machine's load since the recording began, not since the machine
 // started: with every core kept busy by the command, the first sample reads
-// busy, whatever the average since boot.
+// busy, well above the average since boot.
 TEST_F(RecorderTest, TheFirstCpuLoadIsTheRecordingsOwn) {
     vexilo::monitor::CpuTimes times;
     ASSERT_TRUE(vexilo::monitor::ReadCpuTimes(times));
-    vexilo::monitor::CpuLoadMeter sinceBoot;
-    if (sinceBoot.Update(times) > 60)
-        GTEST_SKIP() << "the machine has been busy since it started: its average tells nothing apart";
+    vexilo::monitor::CpuLoadMeter meter;
+    const int sinceBoot = meter.Update(times);
+    if (sinceBoot > 85)
+        GTEST_SKIP() << "the machine has been busy since it started (" << sinceBoot
+                     << "%): a busy first sample tells nothing apart";
     const std::string log = dir.File("cpu.log");
     // A loop on each processor /proc/stat counts (nproc may count fewer in a container).
     const std::string spin =
@@ -183,7 +185,7 @@ TEST_F(RecorderTest, TheFirstCpuLoadIsTheRecordingsOwn) {
     EXPECT_EQ(Run({"-i", "100000", "-d", "1", "-q", "-o", log, "--", "sh", "-c", spin}).status, 143);
     const vexilo::samplelog::LogColumns columns = vexilo::samplelog::ReadLogFile(log);
     ASSERT_FALSE(columns.load.empty());
-    EXPECT_GE(columns.load[0], 75) << "every core was busy; since boot: " << sinceBoot.LastLoad() << "%";
+    EXPECT_GE(columns.load[0], std::max(75, (sinceBoot + 100) / 2)) << "since boot: " << sinceBoot << "%";
 }
 
 // Whole-second samples stay half-way through their second, so the log's
