@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <sstream>
 
 namespace vexilo::recorder {
 namespace {
@@ -58,20 +57,12 @@ std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) con
 }
 
 std::string HelpFormatter::make_option_opts(const CLI::Option* option) const {
-    std::ostringstream out;
-    if (!option->get_option_text().empty())
-        return " " + option->get_option_text();
-    if (option->get_type_size() == 0)
-        return {};
-    if (!option->get_type_name().empty())
-        out << " " << get_label(option->get_type_name());
-    if (!option->get_default_str().empty())
-        out << "=" << option->get_default_str();
-    if (option->get_expected_max() == CLI::detail::expected_max_vector_size)
-        out << " ...";
-    if (option->get_required())
-        out << " " << get_label("REQUIRED");
-    return out.str();
+    // CLI11 puts the ties last; make_option_desc shows them instead.
+    std::string opts = CLI::Formatter::make_option_opts(option);
+    for (const char* tie : {"Needs", "Excludes"})
+        if (const std::size_t at = opts.find(" " + get_label(tie) + ":"); at != std::string::npos)
+            opts.erase(at);
+    return opts;
 }
 
 std::string HelpFormatter::make_option_desc(const CLI::Option* option) const {

@@ -7,6 +7,7 @@
 #include "Metrics.h"
 #include "Platform.h"
 #include "ProcessList.h"
+#include "RecordOutput.h"
 #include "Recording.h"
 #include "Sampling.h"
 #include "Summary.h"
@@ -70,105 +71,12 @@ private:
     std::string stamp_;
 };
 
-class StatusLine {
-public:
-    explicit StatusLine(bool shown) : shown_(shown) {}
-    // At most four times a second.
-    void Show(const Summary& summary, const monitor::ProcessReading& last, const WatchedProcesses& watched,
-              Clock::time_point started, Clock::time_point now) {
-        if (!shown_ || (drawn_ && now - lastDrawn_ < std::chrono::milliseconds(250)))
-            return;
-        drawn_ = true;
-        lastDrawn_ = now;
-        const double elapsed = std::chrono::duration<double>(now - started).count();
-        const std::string processes =
-            watched.measure().children ? "  " + std::to_string(watched.processes()) + " processes" : "";
-        const std::string line = FormatDuration(elapsed) + "  " + std::to_string(summary.samples) +
-                                 " samples" + processes + "  " + FormatSize(static_cast<double>(last.curr)) +
-                                 " (peak " + FormatSize(static_cast<double>(last.peak)) + ")  CPU " +
-                                 std::to_string(last.load) + "%  trend " + FormatTrendBriefly(summary.trend);
-        std::cerr << "\r" << line << "\x1b[K" << std::flush;
-    }
-    void Clear() {
-        if (std::exchange(drawn_, false))
-            std::cerr << "\r\x1b[K" << std::flush;
-    }
-
-private:
-    bool shown_;
-    bool drawn_ = false;
-    Clock::time_point lastDrawn_;
-};
-
-// What the recording measured and found, beyond the samples themselves.
-struct Findings {
-    const WatchedProcesses& watched;
-    std::vector<std::uint32_t> leftBehind; // a started command's processes still running at the end
-};
-
-void PrintTree(const Findings& findings) {
-    const WatchedProcesses& watched = findings.watched;
-    if (!watched.measure().plain())
-        std::cerr << "measured: " << DescribeMeasure(watched.measure()) << "\n";
-    if (watched.measure().children)
-        std::cerr << "processes: " << watched.processes() << " in the last sample, at most "
-                  << watched.mostProcesses() << " at once\n";
-    if (watched.unreadable() > 0)
-        std::cerr << "not counted: " << watched.unreadable() << " process"
-                  << (watched.unreadable() == 1 ? "" : "es") << " that could not be read\n";
-    if (findings.leftBehind.empty())
-        return;
-    std::cerr << "left running by the command:";
-    for (const std::uint32_t pid : findings.leftBehind)
-        std::cerr << " " << pid;
-    std::cerr << " (still running when the recording ended)\n";
-}
-
-void PrintSummary(const Summary& summary, const Findings& findings, const Command* command) {
-    const bool plain = findings.watched.measure().plain();
-    std::cerr << FormatSummary(summary, plain ? PeakKind::Kernel : PeakKind::HighestSeen);
-    if (summary.samples > 1) {
-        char period[64];
-        std::snprintf(period, sizeof period, "mean period: %.2f ms\n",
-                      summary.SpanSeconds() * 1000 / static_cast<double>(summary.samples - 1));
-        std::cerr << period;
-    }
-    PrintTree(findings);
-    if (!command || !command->peakKib())
-        return;
-    // Seen by the kernel over the command's whole life, between samples too.
-    std::cerr << "command's peak: " << FormatSize(static_cast<double>(*command->peakKib()))
-              << ", the most any one of its processes held";
-    if (command->peakFloorKib())
-        std::cerr << " (never below the recorder's own "
-                  << FormatSize(static_cast<double>(*command->peakFloorKib())) << ", which it started in)";
-    std::cerr << "\n";
-}
-
 // Ms from now to then, rounded up so nothing is woken early.
 int MsUntil(Clock::time_point then, Clock::time_point now) {
     if (then <= now)
         return 0;
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(then - now).count());
 }
-
-// Says once that reading the memory takes a good part of the interval.
-class SlowReadNote {
-public:
-    void Check(const WatchedProcesses& watched, int intervalMs) {
-        const auto limit = std::chrono::milliseconds(intervalMs) / 10;
-        if (said_ || watched.measure().memory != monitor::MemoryMeasure::Pss || watched.readTime() <= limit)
-            return;
-        said_ = true;
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(watched.readTime()).count();
-        std::cerr << "vexilo-record: reading pss took " << ms << " ms, more than a tenth of the "
-                  << intervalMs << " ms interval: the kernel walks the page tables of every process read; "
-                  << "a longer interval, or rss or anon, costs less\n";
-    }
-
-private:
-    bool said_ = false;
-};
 
 // The first sample comes this long after the recording starts, so that its
 // CPU load is measured over a time of its own (the kernel counts CPU time in
