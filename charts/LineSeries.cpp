@@ -23,7 +23,8 @@ void LineSeries::UpdateValueRange(double y) {
 
 void LineSeries::AddXY(basics::DateTime x, double y) {
     const double key = ChartKey(x);
-    const bool atEnd = graph_->data()->isEmpty() || key >= (graph_->data()->constEnd() - 1)->key;
+    const QCPGraphDataContainer& points = *graph_->data(); // a shared pointer by value: take it once
+    const bool atEnd = points.isEmpty() || key >= (points.constEnd() - 1)->key;
     graph_->addData(key, y);
     if (atEnd)
         graph_->PointAppended(key);

@@ -66,9 +66,9 @@ public:
 private:
     // These two stay friends on purpose. TimeChart made the graph and owns
     // it with the legend and the axes that read its points, so it reaches
-    // the graph directly; SetSeriesFromLog hands over points a worker built
-    // in the library's own form, which only a move avoids copying (a day's
-    // log is millions of points). Everyone else sees the operations above.
+    // the graph directly; SetSeriesFromLog hands over points built as the
+    // log was read, in the library's own form, which only a move avoids
+    // copying (a day's log is millions of points). Everyone else sees the operations above.
     friend class TimeChart;
     friend void SetSeriesFromLog(LogPoints&& log, LineSeries* curr, LineSeries* peak, LineSeries* load);
 

@@ -18,7 +18,9 @@ void RibbonGraph::PointAppended(double key) {
 void RibbonGraph::FindGaps() {
     gaps_.clear();
     finder_ = {};
-    for (auto point = data()->constBegin(); point != data()->constEnd(); ++point) {
+    // data() hands out a shared pointer by value: once, not per point.
+    const QCPGraphDataContainer& points = *data();
+    for (auto point = points.constBegin(); point != points.constEnd(); ++point) {
         if (finder_.Next(point->key))
             gaps_.push_back({lastKey_, point->key});
         lastKey_ = point->key;
