@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExitStatus.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,10 +11,6 @@
 // starting the command under test, stop requests, sleeping. Implemented by
 // each platform.
 namespace vexilo::recorder {
-
-// Exit statuses for a command that cannot be started, as shells give them.
-constexpr int kCannotRun = 126; // found, but it cannot be run
-constexpr int kNotFound = 127;
 
 class Command {
 public:

@@ -333,7 +333,7 @@ int Plot(const PlotOptions& options) {
         Drawn drawn{{}, ColumnSink(columns)};
         std::optional<LogFigures> figures = ReadPart(log, options.part, &drawn.sink);
         if (!figures)
-            return 1;
+            return kFailed;
         drawn.figures = std::move(*figures);
         logs.push_back(std::move(drawn));
     }
@@ -352,10 +352,10 @@ int Plot(const PlotOptions& options) {
         if (out.fail() || (std::filesystem::rename(temporary, options.output, error), error)) {
             std::filesystem::remove(temporary, error);
             std::cerr << "vexilo-record: Cannot create file " << options.output << "\n";
-            return 1;
+            return kFailed;
         }
     }
-    return 0;
+    return kDone;
 }
 
 } // namespace vexilo::recorder

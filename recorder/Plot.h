@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChosenPart.h"
+#include "ExitStatus.h"
 
 #include <optional>
 #include <string>

@@ -176,7 +176,8 @@ bool StartCommand(const RecordOptions& options, Command& command, std::optional<
         if (unnamed) {
             const std::string made = log->path();
             log.reset();
-            std::filesystem::remove(made);
+            std::error_code ignored; // a log left behind is no reason to say more
+            std::filesystem::remove(made, ignored);
         }
         return false;
     }

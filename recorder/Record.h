@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExitStatus.h"
 #include "Measure.h"
 
 #include <cstdint>
@@ -23,12 +24,8 @@ struct RecordOptions {
     std::string label;         // --label: a name for the series, none when empty
 };
 
-// Exit statuses; a command that cannot be started gives 126 or 127 (Platform.h).
-constexpr int kFailed = 1; // the watched or the log failed
-constexpr int kUsage = 2;  // a bad option, a measure this system lacks, or a name several processes have
-
 // Records until the process or the command ends, the duration is over or a
-// stop is requested; the exit status.
+// stop is requested; the exit status (ExitStatus.h), or the command's.
 int Record(const RecordOptions& options);
 
 } // namespace vexilo::recorder

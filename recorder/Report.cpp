@@ -4,7 +4,6 @@
 #include "Compare.h"
 #include "LogFileReader.h"
 #include "Measure.h"
-#include "Record.h"
 #include "Summary.h"
 
 #include <algorithm>
@@ -16,10 +15,10 @@ namespace {
 
 // Which of two statuses a run of several logs ends with.
 int Worse(int a, int b) {
-    for (const int status : {kFailed, kMeasuresDiffer, kGrowthAboveLimit, kTooLittleData})
+    for (const int status : {kFailed, kMeasuresDiffer, kAboveLimit, kTooLittleData})
         if (a == status || b == status)
             return status;
-    return 0;
+    return kDone;
 }
 
 std::string Plural(std::uint64_t count, const char* word) {
@@ -46,13 +45,13 @@ int Judge(const LogFigures& figures, const ReportOptions& options, std::string& 
     bool aboveGrowth = false;
     if (options.maxGrowthPerHour) {
         aboveGrowth = fit.fits() && fit.line->slopePerHour > *options.maxGrowthPerHour;
-        status = aboveGrowth ? kGrowthAboveLimit : fit.tooLittleData() ? kTooLittleData : 0;
+        status = aboveGrowth ? kAboveLimit : fit.tooLittleData() ? kTooLittleData : 0;
         said += Verdict(fit, *options.maxGrowthPerHour, aboveGrowth) + "\n";
     }
     json["above_limit"] = aboveGrowth;
     if (options.maxPeakKiB) {
         const bool above = static_cast<double>(summary.maxCurr) > *options.maxPeakKiB;
-        status = Worse(status, above ? kGrowthAboveLimit : 0);
+        status = Worse(status, above ? kAboveLimit : 0);
         said += (above ? "above the peak limit of " : "within the peak limit of ") +
                 FormatSize(*options.maxPeakKiB) + "\n";
         json["above_peak_limit"] = above;
@@ -78,7 +77,7 @@ int Compare(const LogFigures& baseline, const LogFigures& run, const ReportOptio
     json = ComparisonJson(baseline, run, regression);
     if (!options.json)
         std::cout << FormatComparison(baseline, run);
-    return regression && regression->above() ? kGrowthAboveLimit : 0;
+    return regression && regression->above() ? kAboveLimit : 0;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChosenPart.h"
+#include "ExitStatus.h"
 
 #include <optional>
 #include <string>
@@ -17,10 +18,6 @@ struct ReportOptions {
     std::optional<double> maxPeakKiB;
     bool json = false;
 };
-
-constexpr int kMeasuresDiffer = 2;   // a log counts another thing than its baseline
-constexpr int kGrowthAboveLimit = 3; // or above --max-regress or --max-peak
-constexpr int kTooLittleData = 4;    // for --max-growth: too few samples, or too short a span
 
 // Prints each log's figures over the part chosen, or beside the baseline's;
 // the exit status: 0, or for the worst log, in this order: 1 (a log that

@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 #include <clocale>
+#include <exception>
 #include <iostream>
 
 namespace {
@@ -296,5 +297,14 @@ int Main(int argc, char** argv) {
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");      // the log's date and time in the user's form...
     std::setlocale(LC_NUMERIC, "C"); // ...and the recorder's own figures in its own
-    return Main(argc, argv);
+    // Whatever escapes (a file system call's error, memory running out) ends
+    // the recorder with one line and status 1, never an abort and its core.
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "vexilo-record: " << error.what() << "\n";
+    } catch (...) {
+        std::cerr << "vexilo-record: an unknown error\n";
+    }
+    return vexilo::recorder::kFailed;
 }
