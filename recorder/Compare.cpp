@@ -29,13 +29,20 @@ std::string SignedDuration(double seconds) {
     return (seconds < 0 ? "-" : "+") + FormatDuration(std::fabs(seconds));
 }
 
-std::string TrendText(const Summary& summary) {
-    const std::optional<Trend::Line> line = summary.trend.Fit();
-    if (!line)
-        return "none";
-    char r2[16];
-    std::snprintf(r2, sizeof r2, "%.2f", line->r2);
-    return FormatRate(line->slopePerHour) + " (R² " + r2 + ")";
+// The trend as report gives it on its own: only a line that fits by the
+// trend rule; otherwise why there is none, briefly.
+std::string TrendText(const Trend& trend) {
+    const TrendFitResult fit = TrendFit(trend);
+    return fit.fits() ? FormatRateAndFit(*fit.line) : FormatTrendBriefly(trend);
+}
+
+// How much faster the run's memory grows than the baseline's, KiB an hour:
+// only when the run has a trend, against the baseline's slope as measured.
+std::optional<double> TrendChange(const Summary& baseline, const Summary& run) {
+    const TrendFitResult fit = TrendFit(run.trend);
+    if (!fit.fits())
+        return std::nullopt;
+    return fit.line->slopePerHour - MeasuredSlope(baseline);
 }
 
 // Text padded to a width in characters, not bytes: "R²" is three bytes.
@@ -89,11 +96,10 @@ Regression JudgeRegression(const Summary& baseline, const Summary& run, double p
     const auto excess = static_cast<double>(run.maxCurr - baseline.maxCurr);
     r.peakPercent = highest > 0 ? 100 * excess / highest : (excess > 0 ? INFINITY : 0);
     r.peakAbove = r.peakPercent > percent;
-    const TrendFitResult fit = TrendFit(run.trend);
     r.slopeLimitPerHour = percent / 100 * highest;
-    if (fit.line)
-        r.slopeExcessPerHour = fit.line->slopePerHour - MeasuredSlope(baseline);
-    r.slopeAbove = fit.fits() && r.slopeExcessPerHour > r.slopeLimitPerHour;
+    const std::optional<double> change = TrendChange(baseline, run);
+    r.slopeExcessPerHour = change.value_or(0);
+    r.slopeAbove = change && *change > r.slopeLimitPerHour;
     return r;
 }
 
@@ -110,9 +116,9 @@ std::string FormatComparison(const LogFigures& baseline, const LogFigures& run) 
     if (baseline.measure.plain() && run.measure.plain())
         text += SizeRow("kernel's peak", a.peak, b.peak);
     text += SizeRow("at the end", a.lastCurr, b.lastCurr);
-    const std::optional<Trend::Line> lineA = a.trend.Fit(), lineB = b.trend.Fit();
-    text += Row("trend", TrendText(a), TrendText(b),
-                lineA && lineB ? FormatRate(lineB->slopePerHour - lineA->slopePerHour) : "");
+    const std::optional<double> change = TrendChange(a, b);
+    text += Row("trend", TrendText(a.trend), TrendText(b.trend),
+                change ? FormatRate(*change) : "");
     return text;
 }
 
@@ -178,8 +184,8 @@ nlohmann::ordered_json ComparisonJson(const LogFigures& baseline, const LogFigur
     };
     if (baseline.measure.plain() && run.measure.plain())
         change["peak_kib"] = Difference(static_cast<double>(a.peak), static_cast<double>(b.peak));
-    if (const auto lineA = a.trend.Fit(), lineB = b.trend.Fit(); lineA && lineB)
-        change["kib_per_hour"] = lineB->slopePerHour - lineA->slopePerHour;
+    if (const std::optional<double> trend = TrendChange(a, b))
+        change["kib_per_hour"] = *trend;
     nlohmann::ordered_json json = {
         {"baseline", FiguresJson(baseline)}, {"run", FiguresJson(run)}, {"change", change}};
     if (regression)

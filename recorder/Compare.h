@@ -23,7 +23,7 @@ struct LogFigures {
 // a percentage of the baseline's highest current memory.
 struct Regression {
     double peakPercent = 0;        // the run's highest memory above the baseline's, in %
-    double slopeExcessPerHour = 0; // the run's trend minus the baseline's, KiB an hour
+    double slopeExcessPerHour = 0; // the run's trend minus the baseline's slope, KiB an hour; 0 without one
     double slopeLimitPerHour = 0;  // the limit's share of the baseline's highest memory, an hour
     bool peakAbove = false;
     bool slopeAbove = false; // only when the run's trend fits

@@ -163,12 +163,6 @@ std::string Series(const Canvas& canvas, const ColumnSink& sink, double xOffset,
            OneDecimal(thickness) + "\" stroke-linejoin=\"round\"/>\n" + dots;
 }
 
-std::string TrendLabel(const TrendFitResult& fit) {
-    char r2[16];
-    std::snprintf(r2, sizeof r2, "%.2f", fit.line->r2);
-    return FormatRate(fit.line->slopePerHour) + " (R² " + r2 + ")";
-}
-
 std::string LogName(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
@@ -275,7 +269,7 @@ std::string DrawLog(const PlotOptions& options, const Canvas& own, const Drawn& 
     const double atTo = fit.line->intercept + fit.line->slopePerHour * (to - from) / 3600;
     svg += Line(own.X(from), own.Y(fit.line->intercept), own.X(to), own.Y(atTo), colour,
                 std::string(" stroke-width=\"1.2\"") + dashed);
-    legend.push_back({colour, "trend " + TrendLabel(fit), dashed});
+    legend.push_back({colour, "trend " + FormatRateAndFit(*fit.line), dashed});
     return svg;
 }
 

@@ -11,15 +11,15 @@
 #include <nlohmann/json.hpp>
 
 namespace vexilo::recorder {
-namespace {
 
-// Which of two statuses a run of several logs ends with.
-int Worse(int a, int b) {
+int CombinedStatus(int a, int b) {
     for (const int status : {kFailed, kMeasuresDiffer, kAboveLimit, kTooLittleData})
         if (a == status || b == status)
             return status;
     return kDone;
 }
+
+namespace {
 
 std::string Plural(std::uint64_t count, const char* word) {
     return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
@@ -51,7 +51,7 @@ int Judge(const LogFigures& figures, const ReportOptions& options, std::string& 
     json["above_limit"] = aboveGrowth;
     if (options.maxPeakKiB) {
         const bool above = static_cast<double>(summary.maxCurr) > *options.maxPeakKiB;
-        status = Worse(status, above ? kAboveLimit : 0);
+        status = CombinedStatus(status, above ? kAboveLimit : 0);
         said += (above ? "above the peak limit of " : "within the peak limit of ") +
                 FormatSize(*options.maxPeakKiB) + "\n";
         json["above_peak_limit"] = above;
@@ -93,25 +93,25 @@ int Report(const ReportOptions& options) {
     for (const std::string& log : options.logs) {
         const std::optional<LogFigures> figures = ReadPart(log, options.part);
         if (!figures) {
-            status = Worse(status, kFailed);
+            status = CombinedStatus(status, kFailed);
             continue;
         }
         if (baseline && baseline->measure != figures->measure) {
             std::cerr << "vexilo-record: " << log << " counts " << DescribeMeasure(figures->measure) << ", "
                       << baseline->log << " " << DescribeMeasure(baseline->measure) << ": not compared\n";
-            status = Worse(status, kMeasuresDiffer);
+            status = CombinedStatus(status, kMeasuresDiffer);
             continue;
         }
         std::string said;
         nlohmann::ordered_json json;
         if (baseline) {
-            status = Worse(status, Compare(*baseline, *figures, options, said, json));
+            status = CombinedStatus(status, Compare(*baseline, *figures, options, said, json));
         } else {
             json = FiguresJson(*figures);
             if (!options.json)
                 PrintFigures(*figures);
         }
-        status = Worse(status, Judge(*figures, options, said, json));
+        status = CombinedStatus(status, Judge(*figures, options, said, json));
         // A log's name is bytes, not always UTF-8: what is not shows as U+FFFD.
         if (options.json)
             std::cout << json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";

@@ -26,5 +26,8 @@ struct ReportOptions {
 // --max-growth on a line that fits, regressed beyond --max-regress, or a
 // peak above --max-peak), 4 (too little data to hold against --max-growth).
 int Report(const ReportOptions& options);
+// The status of two logs' reports together: the first of 1, 2, 3, 4 that
+// either has, else 0.
+int CombinedStatus(int a, int b);
 
 } // namespace vexilo::recorder

@@ -85,9 +85,13 @@ std::string FormatTrend(const Trend& trend) {
     case TrendState::Fits:
         break;
     }
-    std::snprintf(text, sizeof text, "%.2f", fit.line->r2);
-    return FormatRate(fit.line->slopePerHour) + " (R² " + text + " over " +
-           FormatDuration(fit.line->spanSeconds) + ")";
+    return FormatRateAndFit(*fit.line, " over " + FormatDuration(fit.line->spanSeconds));
+}
+
+std::string FormatRateAndFit(const Trend::Line& line, const std::string& more) {
+    char r2[16];
+    std::snprintf(r2, sizeof r2, "%.2f", line.r2);
+    return FormatRate(line.slopePerHour) + " (R² " + r2 + more + ")";
 }
 
 std::string FormatTrendBriefly(const Trend& trend) {

@@ -36,6 +36,9 @@ std::string FormatDuration(double seconds);
 std::string FormatTrend(const Trend& trend);
 // The same in a few words for the status line: "+1.2 MiB/h", "none yet".
 std::string FormatTrendBriefly(const Trend& trend);
+// A line's rate and fit: "+1.2 MiB/h (R² 0.97)"; more goes inside the
+// brackets (" over 1h 02m 03s").
+std::string FormatRateAndFit(const Trend::Line& line, const std::string& more = {});
 // What the peak column holds: the kernel's peak of one process's resident
 // set, or, for any other measure, the highest total the recorder saw.
 enum class PeakKind { Kernel, HighestSeen };

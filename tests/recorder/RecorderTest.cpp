@@ -572,7 +572,7 @@ TEST_F(RecorderTest, ReportComparesRunsWithABaselineAndGatesOnRegression) {
         {"no line fits",
          [](int minute) { return 50000.0 + (minute % 2 == 0 ? 2000 : -2000); },
          0,
-         {"(R² 0.00)", "within 10% of the baseline"}},
+         {"no line fits", "within 10% of the baseline"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
