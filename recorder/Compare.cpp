@@ -1,5 +1,7 @@
 #include "Compare.h"
 
+#include "Utf8.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -47,9 +49,7 @@ std::optional<double> TrendChange(const Summary& baseline, const Summary& run) {
 
 // Text padded to a width in characters, not bytes: "R²" is three bytes.
 std::string Pad(std::string text, std::size_t width) {
-    std::size_t shown = 0;
-    for (const char c : text)
-        shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80; // not a UTF-8 continuation byte
+    const std::size_t shown = basics::Utf8Characters(text);
     return text.append(shown < width ? width - shown : 1, ' ');
 }
 

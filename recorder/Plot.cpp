@@ -5,6 +5,8 @@
 #include "Gaps.h"
 #include "PlotAxes.h"
 #include "PlotColumns.h"
+#include "Svg.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +18,13 @@
 namespace vexilo::recorder {
 namespace {
 
+using svg::Line;
+using svg::OneDecimal;
+using svg::Rect;
+using svg::Text;
+
 // Room around the plot area for the labels, in pixels.
-constexpr double kLeft = 64, kRight = 40, kTop = 34, kBottom = 44;
+constexpr double kLeft = 64, kRight = 40, kTop = 34, kBottom = 8; // kBottom: below the legend
 
 // Every sample of a log, into columns as wide as the picture allows.
 class ColumnSink final : public samplelog::SampleSink {
@@ -54,66 +61,27 @@ std::string Hex(samplelog::Rgb colour) {
     return text;
 }
 
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string OneDecimal(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    return text;
-}
-
-// Text at a point; a line feed in it starts a second line below.
-std::string Text(double x, double y, const std::string& text, const char* anchor,
-                 const std::string& extra = {}) {
-    std::string out = "<text x=\"" + OneDecimal(x) + "\" y=\"" + OneDecimal(y) + "\" text-anchor=\"" +
-                      anchor + "\"" + extra + ">";
-    const std::size_t feed = text.find('\n');
-    if (feed == std::string::npos)
-        return out + Escaped(text) + "</text>\n";
-    return out + "<tspan x=\"" + OneDecimal(x) + "\">" + Escaped(text.substr(0, feed)) +
-           "</tspan><tspan x=\"" + OneDecimal(x) + "\" dy=\"13\">" + Escaped(text.substr(feed + 1)) +
-           "</tspan></text>\n";
-}
-
+// Maps a log's seconds and KiB onto the plot area, which leaves below it
+// the room the time labels and the legend take.
 class Canvas {
 public:
-    Canvas(const PlotOptions& options, double xLow, double xHigh, const SizeAxis& sizeAxis)
-        : options_(options), xLow_(xLow), xHigh_(xHigh > xLow ? xHigh : xLow + 1), sizeAxis_(sizeAxis) {}
+    Canvas(const PlotOptions& options, double xLow, double xHigh, const SizeAxis& sizeAxis, double below)
+        : options_(options), xLow_(xLow), xHigh_(xHigh > xLow ? xHigh : xLow + 1), sizeAxis_(sizeAxis),
+          bottom_(std::max(kTop + 1, options.height - below)) {}
     double X(double value) const {
         return kLeft + (value - xLow_) / (xHigh_ - xLow_) * (options_.width - kLeft - kRight);
     }
     double Y(double kib) const {
-        return options_.height - kBottom -
-               (kib - sizeAxis_.low) / (sizeAxis_.high - sizeAxis_.low) * (options_.height - kTop - kBottom);
+        return bottom_ - (kib - sizeAxis_.low) / (sizeAxis_.high - sizeAxis_.low) * (bottom_ - kTop);
     }
     double right() const { return options_.width - kRight; }
-    double bottom() const { return options_.height - kBottom; }
+    double bottom() const { return bottom_; }
 
 private:
     const PlotOptions& options_;
     double xLow_, xHigh_;
     const SizeAxis& sizeAxis_;
+    double bottom_;
 };
 
 // One value of a column's pair: the lowest and highest in the order they
@@ -172,6 +140,14 @@ struct LegendEntry {
     const char* dash;
 };
 
+constexpr const char* kDashed = " stroke-dasharray=\"5 3\"";
+
+// The first log in the window's colour of current memory, the others in turn.
+samplelog::Rgb LogColour(std::size_t i) {
+    return i == 0 ? samplelog::kCurrentColour
+                  : samplelog::kOverlayColours[(i - 1) % std::size(samplelog::kOverlayColours)];
+}
+
 // Where each log starts on the time axis, and how its seconds map onto it.
 struct TimeAxis {
     bool clock;
@@ -197,17 +173,6 @@ void Ranges(const std::vector<Drawn>& logs, const TimeAxis& time, double& xLow, 
     }
 }
 
-std::string Line(double x1, double y1, double x2, double y2, const std::string& colour,
-                 const std::string& extra) {
-    return "<line x1=\"" + OneDecimal(x1) + "\" y1=\"" + OneDecimal(y1) + "\" x2=\"" + OneDecimal(x2) +
-           "\" y2=\"" + OneDecimal(y2) + "\" stroke=\"" + colour + "\"" + extra + "/>\n";
-}
-
-std::string Rect(double x, double y, double width, double height, const std::string& fill) {
-    return "<rect x=\"" + OneDecimal(x) + "\" y=\"" + OneDecimal(y) + "\" width=\"" + OneDecimal(width) +
-           "\" height=\"" + OneDecimal(height) + "\" " + fill + "/>\n";
-}
-
 // The picture's ground: the plot area's fade, the title, the grid with its
 // labels, and the axes.
 std::string Frame(const PlotOptions& options, const Canvas& canvas, const SizeAxis& y, double xLow,
@@ -220,7 +185,7 @@ std::string Frame(const PlotOptions& options, const Canvas& canvas, const SizeAx
                       Hex(samplelog::kPlotTop) +
                       "\"/><stop offset=\"1\" stop-color=\"#ffffff\"/></linearGradient></defs>\n"
                       "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    svg += Rect(kLeft, kTop, canvas.right() - kLeft, canvas.bottom() - kTop, "fill=\"url(#back)\"");
+    svg += Rect(kLeft, kTop, canvas.right() - kLeft, canvas.bottom() - kTop, "id=\"data\" fill=\"url(#back)\"");
     if (!title.empty())
         svg += Text(options.width / 2.0, 20, title, "middle", " font-size=\"13\"");
     const std::string grid = Hex(samplelog::kGridColour), dotted = " stroke-dasharray=\"1 2\"";
@@ -244,7 +209,7 @@ std::string Frame(const PlotOptions& options, const Canvas& canvas, const SizeAx
 // One log: its warm-up shaded, its peak, its line and its trend; what its
 // legend says.
 std::string DrawLog(const PlotOptions& options, const Canvas& own, const Drawn& drawn,
-                    const std::string& colour, bool alone, bool shade, std::vector<LegendEntry>& legend) {
+                    const std::string& colour, bool alone, bool shade) {
     std::string svg;
     if (shade && options.part.skipSeconds > 0)
         svg +=
@@ -254,67 +219,104 @@ std::string DrawLog(const PlotOptions& options, const Canvas& own, const Drawn& 
     if (peak)
         svg += Series(own, drawn.sink, 0, PeakValues, alone ? Hex(samplelog::kPeakColour) : colour, 1.0);
     svg += Series(own, drawn.sink, 0, CurrValues, colour, 1.2);
-    legend.push_back({colour, alone ? "current memory" : LogName(drawn.figures.log), ""});
-    if (peak && alone)
-        legend.push_back({Hex(samplelog::kPeakColour), "kernel's peak", ""});
-    const char* dashed = " stroke-dasharray=\"5 3\"";
     const Summary& summary = drawn.figures.summary;
     const TrendFitResult fit = TrendFit(summary.trend);
-    if (!fit.fits()) {
-        legend.push_back({colour, "trend: " + FormatTrend(summary.trend), dashed});
+    if (!fit.fits())
         return svg;
-    }
     const double from = summary.firstSeconds - drawn.sink.firstDays * 86400,
                  to = summary.lastSeconds - drawn.sink.firstDays * 86400;
     const double atTo = fit.line->intercept + fit.line->slopePerHour * (to - from) / 3600;
-    svg += Line(own.X(from), own.Y(fit.line->intercept), own.X(to), own.Y(atTo), colour,
-                std::string(" stroke-width=\"1.2\"") + dashed);
-    legend.push_back({colour, "trend " + FormatRateAndFit(*fit.line), dashed});
-    return svg;
+    return svg + Line(own.X(from), own.Y(fit.line->intercept), own.X(to), own.Y(atTo), colour,
+                      std::string(" stroke-width=\"1.2\"") + kDashed);
 }
 
-// The legend on a white box in the top right corner, as the window's, as
-// wide as its longest text (some 6.5 pixels a character).
-std::string Legend(const Canvas& canvas, const std::vector<LegendEntry>& entries) {
-    std::size_t longest = 0;
-    for (const LegendEntry& e : entries)
-        longest = std::max(longest, e.text.size());
-    const double width = 40 + 6.5 * static_cast<double>(longest), left = canvas.right() - 6 - width;
-    std::string svg = Rect(left, kTop + 4, width, 15.0 * static_cast<double>(entries.size()) + 8,
-                           "fill=\"#ffffff\" stroke=\"" + Hex(samplelog::kGridColour) + "\"");
-    double y = kTop + 16;
-    for (const LegendEntry& e : entries) {
-        svg +=
-            Line(left + 6, y - 4, left + 26, y - 4, e.colour, std::string(" stroke-width=\"1.5\"") + e.dash);
-        svg += Text(left + 31, y, e.text, "start");
-        y += 15;
+// Each log's entries: its line (or, alone, its line and its peak), and its
+// trend or why it has none.
+std::vector<LegendEntry> LegendEntries(const std::vector<Drawn>& logs) {
+    const bool alone = logs.size() == 1;
+    std::vector<LegendEntry> entries;
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        const std::string colour = Hex(LogColour(i));
+        const LogFigures& figures = logs[i].figures;
+        entries.push_back({colour, alone ? "current memory" : LogName(figures.log), ""});
+        if (alone && figures.measure.plain())
+            entries.push_back({Hex(samplelog::kPeakColour), "kernel's peak", ""});
+        const TrendFitResult fit = TrendFit(figures.summary.trend);
+        entries.push_back({colour,
+                           fit.fits() ? "trend " + FormatRateAndFit(*fit.line)
+                                      : "trend: " + FormatTrend(figures.summary.trend),
+                           kDashed});
     }
-    return svg;
+    return entries;
 }
+
+// The legend below the time labels, outside the plot area so it never hides
+// a curve: its entries side by side, as many to a row as the width holds,
+// each as wide as its text (some 6.5 pixels a character).
+class Legend {
+public:
+    Legend(std::vector<LegendEntry> entries, double width) : entries_(std::move(entries)), width_(width) {
+        double x = 0;
+        for (const LegendEntry& e : entries_) {
+            const double wide = 34 + 6.5 * static_cast<double>(basics::Utf8Characters(e.text));
+            if (x > 0 && x + wide > width_ - 8) {
+                ++rows_;
+                x = 0;
+            }
+            places_.push_back({x, rows_});
+            x += wide + 12;
+        }
+    }
+    // From the plot area's bottom, with the room the time labels take.
+    double height() const { return kGapAbove + kRowHeight * (rows_ + 1) + 8; }
+    std::string Draw(double left, double plotBottom) const {
+        const double top = plotBottom + kGapAbove;
+        std::string svg = "<g id=\"legend\">\n" +
+                          Rect(left, top, width_, height() - kGapAbove, "fill=\"#ffffff\" stroke=\"" +
+                                                                         Hex(samplelog::kGridColour) + "\"");
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const LegendEntry& e = entries_[i];
+            const double x = left + 6 + places_[i].x, y = top + 16 + kRowHeight * places_[i].row;
+            svg += Line(x, y - 4, x + 20, y - 4, e.colour, std::string(" stroke-width=\"1.5\"") + e.dash);
+            svg += Text(x + 25, y, e.text, "start");
+        }
+        return svg + "</g>\n";
+    }
+
+private:
+    static constexpr double kRowHeight = 15, kGapAbove = 24;
+    struct Place {
+        double x;
+        int row;
+    };
+    std::vector<LegendEntry> entries_;
+    double width_;
+    std::vector<Place> places_;
+    int rows_ = 0;
+};
 
 std::string Svg(const PlotOptions& options, const std::vector<Drawn>& logs) {
     const TimeAxis time{options.clock};
     double xLow, xHigh, low, high;
     Ranges(logs, time, xLow, xHigh, low, high);
     const SizeAxis y = MakeSizeAxis(low, high);
-    const Canvas canvas(options, xLow, xHigh, y);
+    const Legend legend(LegendEntries(logs), options.width - kLeft - kRight);
+    const double below = legend.height() + kBottom;
+    const Canvas canvas(options, xLow, xHigh, y, below);
     const bool alone = logs.size() == 1;
     const std::string title = !options.title.empty() ? options.title
                               : alone                ? LogName(logs[0].figures.log)
                                                      : "";
     std::string svg = Frame(options, canvas, y, xLow, xHigh, title);
-    std::vector<LegendEntry> legend;
     for (std::size_t i = 0; i < logs.size(); ++i) {
-        const samplelog::Rgb colour =
-            i == 0 ? samplelog::kCurrentColour
-                   : samplelog::kOverlayColours[(i - 1) % std::size(samplelog::kOverlayColours)];
         // The log's columns count seconds from its own first sample.
         const double start = time.start(logs[i]);
-        const Canvas own(options, (xLow - start) / time.perSecond(), (xHigh - start) / time.perSecond(), y);
+        const Canvas own(options, (xLow - start) / time.perSecond(), (xHigh - start) / time.perSecond(), y,
+                         below);
         // Since their first samples, all logs share one warm-up.
-        svg += DrawLog(options, own, logs[i], Hex(colour), alone, options.clock || i == 0, legend);
+        svg += DrawLog(options, own, logs[i], Hex(LogColour(i)), alone, options.clock || i == 0);
     }
-    return svg + Legend(canvas, legend) + "</svg>\n";
+    return svg + legend.Draw(kLeft, canvas.bottom()) + "</svg>\n";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <regex>
 
 namespace {
 
@@ -17,8 +18,37 @@ using recorder_testing::RecorderTest;
 using recorder_testing::Result;
 
 constexpr int kWidth = 800, kHeight = 400;
-// Where the plot area lies in a picture of that size: what the tests look at.
-constexpr int kPlotLeft = 64, kPlotRight = 760, kPlotTop = 34, kPlotBottom = 356;
+
+// A rectangle of the picture, in pixels.
+struct Box {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool Overlaps(const Box& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+
+// A number attribute of an SVG element's text; NaN when it has none.
+double Attribute(const std::string& element, const std::string& name) {
+    const std::regex number(" " + name + "=\"(-?[0-9.]+)\"");
+    std::smatch match;
+    return std::regex_search(element, match, number) ? std::stod(match[1]) : NAN;
+}
+
+// Where the plot area lies, as the picture itself says.
+Box DataArea(const std::string& svg) {
+    const std::size_t id = svg.find(" id=\"data\"");
+    EXPECT_NE(id, std::string::npos) << svg.substr(0, 2000);
+    const std::size_t at = svg.rfind('<', id);
+    const std::string rect = svg.substr(at, svg.find('>', id) - at);
+    const double x = Attribute(rect, "x"), y = Attribute(rect, "y");
+    return {x, y, x + Attribute(rect, "width"), y + Attribute(rect, "height")};
+}
+
+// Whether an SVG is well-formed XML, by libxml2's own reader.
+void ExpectXml(const std::string& svg) {
+    const std::string command = "xmllint --noout '" + svg + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
 
 // A log of samples `step` seconds apart from 13.12.2026 09:00; value(i) gives
 // sample i's memory, or nothing where the log has no sample. Written as the
@@ -42,6 +72,13 @@ std::string WriteLog(const std::string& path, std::size_t samples, double step,
 class Picture {
 public:
     explicit Picture(const std::string& svg) {
+        ExpectXml(svg);
+        const std::string text = ReadAll(svg);
+        area = DataArea(text);
+        left = static_cast<int>(std::ceil(area.left));
+        right = static_cast<int>(area.right);
+        top = static_cast<int>(std::ceil(area.top));
+        bottom = static_cast<int>(area.bottom);
         const std::string raw = svg + ".rgb";
         const std::string command = "rsvg-convert -w " + std::to_string(kWidth) + " -h " +
                                     std::to_string(kHeight) + " '" + svg +
@@ -75,13 +112,16 @@ public:
         return share >= 0.3 && std::sqrt(residual) < 20;
     }
     // How many pixels of a colour a rectangle holds.
-    int Count(int left, int right, int top, int bottom, vexilo::samplelog::Rgb colour) const {
+    int Count(int fromX, int toX, int fromY, int toY, vexilo::samplelog::Rgb colour) const {
         int count = 0;
-        for (int y = top; y <= bottom; ++y)
-            for (int x = left; x <= right; ++x)
+        for (int y = fromY; y <= toY; ++y)
+            for (int x = fromX; x <= toX; ++x)
                 count += Is(x, y, colour);
         return count;
     }
+
+    Box area;                           // the plot area
+    int left, right, top, bottom; // its pixels
 
 private:
     std::string pixels_;
@@ -108,14 +148,14 @@ TEST_F(PlotTest, AGapIsDrawnAsAGapAndTheTrendOnlyOverThePartChosen) {
     ASSERT_EQ(result.status, 0) << result.err;
     const Picture picture(svg);
     const vexilo::samplelog::Rgb blue = vexilo::samplelog::kCurrentColour;
-    const int third = (kPlotRight - kPlotLeft) / 3;
-    EXPECT_GT(picture.Count(kPlotLeft + 10, kPlotLeft + third - 10, kPlotTop, kPlotBottom, blue), 100)
+    const int third = (picture.right - picture.left) / 3;
+    EXPECT_GT(picture.Count(picture.left + 10, picture.left + third - 10, picture.top, picture.bottom, blue), 100)
         << "the first hour";
-    EXPECT_GT(picture.Count(kPlotRight - third + 10, kPlotRight - 10, kPlotTop, kPlotBottom, blue), 100)
+    EXPECT_GT(picture.Count(picture.right - third + 10, picture.right - 10, picture.top, picture.bottom, blue), 100)
         << "the last hour";
-    EXPECT_EQ(picture.Count(kPlotLeft + third + 10, kPlotRight - third - 10, kPlotTop, kPlotBottom, blue), 0)
+    EXPECT_EQ(picture.Count(picture.left + third + 10, picture.right - third - 10, picture.top, picture.bottom, blue), 0)
         << "nothing drawn where nothing was measured, the trend included";
-    EXPECT_GT(picture.Count(kPlotLeft, kPlotRight, kPlotTop, kPlotBottom, vexilo::samplelog::kPeakColour),
+    EXPECT_GT(picture.Count(picture.left, picture.right, picture.top, picture.bottom, vexilo::samplelog::kPeakColour),
               100)
         << "the window's log: its peak drawn";
     EXPECT_NE(ReadAll(svg).find("trend +0 KiB/h"), std::string::npos);
@@ -132,15 +172,15 @@ TEST_F(PlotTest, TheTrendLineRisesAtItsRate) {
     const Picture picture(svg);
     // The line and the trend over it climb from 48.8 to 58.8 MiB on an axis
     // from 47.5 to 60: near the bottom at the left, some way up in the middle.
-    const auto y = [](double mib) {
-        return static_cast<int>(kPlotBottom - (mib - 47.5) / 12.5 * (kPlotBottom - kPlotTop));
+    const auto y = [&picture](double mib) {
+        return static_cast<int>(picture.bottom - (mib - 47.5) / 12.5 * (picture.bottom - picture.top));
     };
     EXPECT_GT(
-        picture.Count(kPlotLeft + 1, kPlotLeft + 20, y(49.5), y(48.5), vexilo::samplelog::kCurrentColour), 5);
+        picture.Count(picture.left + 1, picture.left + 20, y(49.5), y(48.5), vexilo::samplelog::kCurrentColour), 5);
     EXPECT_GT(picture.Count(405, 415, y(54.3), y(53.3), vexilo::samplelog::kCurrentColour), 5)
         << "half way: 53.8 MiB";
     EXPECT_EQ(
-        picture.Count(kPlotLeft + 1, kPlotLeft + 20, kPlotTop, y(52), vexilo::samplelog::kCurrentColour), 0);
+        picture.Count(picture.left + 1, picture.left + 20, picture.top, y(52), vexilo::samplelog::kCurrentColour), 0);
 }
 
 // Ten samples a second share each second of the log: spread within it, a
@@ -150,11 +190,11 @@ TEST_F(PlotTest, ASteadyRiseSampledTenTimesASecondIsALine) {
                                      [](std::size_t i) { return 50000 + 50.0 * static_cast<double>(i); });
     ASSERT_EQ(Plot({log, "-o", svg}).status, 0);
     const Picture picture(svg);
-    // Left of the legend, every pixel column crosses the line in a few pixels;
-    // a step would stand some 15 pixels tall in one.
+    // Every pixel column crosses the line in a few pixels; a step would stand
+    // some 15 pixels tall in one.
     int tallest = 0, crossed = 0;
-    for (int x = kPlotLeft + 10; x < 400; ++x) {
-        const int pixels = picture.Count(x, x, kPlotTop, kPlotBottom - 1, vexilo::samplelog::kCurrentColour);
+    for (int x = picture.left + 10; x < 400; ++x) {
+        const int pixels = picture.Count(x, x, picture.top, picture.bottom - 1, vexilo::samplelog::kCurrentColour);
         tallest = std::max(tallest, pixels);
         crossed += pixels > 0;
     }
@@ -169,9 +209,9 @@ TEST_F(PlotTest, EverySpikeOfALongLogStaysVisible) {
     ASSERT_EQ(Plot({log, "-o", svg}).status, 0);
     EXPECT_LT(ReadAll(svg).size(), 200'000u) << "reduced to what the width shows";
     const Picture picture(svg);
-    // The spike reaches the top quarter, left of the legend.
-    const int quarter = (kPlotBottom - kPlotTop) / 4;
-    EXPECT_GT(picture.Count(kPlotLeft + 200, kPlotLeft + 400, kPlotTop, kPlotTop + quarter,
+    // The spike reaches the top quarter.
+    const int quarter = (picture.bottom - picture.top) / 4;
+    EXPECT_GT(picture.Count(picture.left + 200, picture.left + 400, picture.top, picture.top + quarter,
                             vexilo::samplelog::kCurrentColour),
               0);
 }
@@ -184,15 +224,81 @@ TEST_F(PlotTest, SeveralLogsEachInTheirColourAndNoPeakWhereTheLogHasNone) {
     ASSERT_EQ(Plot({window, pss, "-o", svg}).status, 0);
     const Picture both(svg);
     EXPECT_GT(
-        both.Count(kPlotLeft, kPlotLeft + 400, kPlotTop, kPlotBottom, vexilo::samplelog::kCurrentColour),
+        both.Count(both.left, both.left + 400, both.top, both.bottom, vexilo::samplelog::kCurrentColour),
         100);
     EXPECT_GT(
-        both.Count(kPlotLeft, kPlotLeft + 400, kPlotTop, kPlotBottom, vexilo::samplelog::kOverlayColours[0]),
+        both.Count(both.left, both.left + 400, both.top, both.bottom, vexilo::samplelog::kOverlayColours[0]),
         100);
     ASSERT_EQ(Plot({pss, "-o", svg}).status, 0);
-    EXPECT_EQ(
-        Picture(svg).Count(kPlotLeft, kPlotRight, kPlotTop, kPlotBottom, vexilo::samplelog::kPeakColour), 0)
+    const Picture alone(svg);
+    EXPECT_EQ(alone.Count(alone.left, alone.right, alone.top, alone.bottom, vexilo::samplelog::kPeakColour), 0)
         << "a recorder's pss log has no kernel's peak";
+}
+
+// The legend's shapes, as the SVG places them: its box, its lines, and each
+// text's extent at 11 pixels a line and at most 8 a character.
+std::vector<Box> LegendShapes(const std::string& svg) {
+    const std::size_t start = svg.find("<g id=\"legend\">"), end = svg.find("</g>", start);
+    EXPECT_NE(start, std::string::npos);
+    const std::string legend = svg.substr(start, end - start);
+    std::vector<Box> shapes;
+    const std::regex element("<(rect|line|text)[^>]*>([^<]*)");
+    for (auto it = std::sregex_iterator(legend.begin(), legend.end(), element); it != std::sregex_iterator(); ++it) {
+        const std::string e = (*it)[0], kind = (*it)[1], text = (*it)[2];
+        if (kind == "rect")
+            shapes.push_back({Attribute(e, "x"), Attribute(e, "y"), Attribute(e, "x") + Attribute(e, "width"),
+                              Attribute(e, "y") + Attribute(e, "height")});
+        else if (kind == "line")
+            shapes.push_back({std::min(Attribute(e, "x1"), Attribute(e, "x2")) - 1,
+                              std::min(Attribute(e, "y1"), Attribute(e, "y2")) - 1,
+                              std::max(Attribute(e, "x1"), Attribute(e, "x2")) + 1,
+                              std::max(Attribute(e, "y1"), Attribute(e, "y2")) + 1});
+        else
+            shapes.push_back({Attribute(e, "x"), Attribute(e, "y") - 11,
+                              Attribute(e, "x") + 8 * static_cast<double>(text.size()), Attribute(e, "y") + 3});
+    }
+    return shapes;
+}
+
+// However many logs, the legend lies outside the plot area, within the picture.
+TEST_F(PlotTest, TheLegendNeverCoversTheData) {
+    std::vector<std::string> args;
+    for (int i = 0; i < 4; ++i)
+        args.push_back(WriteLog(dir.File("run-with-a-long-name-" + std::to_string(i) + ".log"), 61, 60,
+                                [i](std::size_t minute) { return 50000.0 + 1000 * i + 100.0 * static_cast<double>(minute); }));
+    for (const char* size : {"800", "300"}) {
+        std::vector<std::string> plot = args;
+        plot.insert(plot.end(), {"-o", svg, "--width", size});
+        ASSERT_EQ(Plot(plot).status, 0);
+        ExpectXml(svg);
+        const std::string text = ReadAll(svg);
+        const Box data = DataArea(text);
+        const std::vector<Box> shapes = LegendShapes(text);
+        EXPECT_GE(shapes.size(), 1 + 4 * 2 * 2u) << "a box, and a line and a text for each log and its trend";
+        for (const Box& shape : shapes) {
+            EXPECT_FALSE(shape.Overlaps(data)) << size << " wide: a legend shape at " << shape.left << ","
+                                               << shape.top << " inside the plot area, which ends at "
+                                               << data.bottom;
+            EXPECT_LE(shape.bottom, kHeight) << size << " wide";
+        }
+    }
+}
+
+// A log's name of any bytes and a title of any characters still make XML.
+TEST_F(PlotTest, AnyNameOrTitleMakesWellFormedXml) {
+    const std::string log = WriteLog(dir.File("caf\xE9 <&> \xFF.log"), 61, 60, [](std::size_t) { return 50000.0; });
+    for (const std::string& title : {std::string(), std::string("a\x01 \"title\" & <b>\x7F\xC3")}) {
+        std::vector<std::string> args = {log, "-o", svg};
+        if (!title.empty())
+            args.insert(args.end(), {"--title", title});
+        ASSERT_EQ(Plot(args).status, 0);
+        ExpectXml(svg);
+        const std::string text = ReadAll(svg);
+        EXPECT_NE(text.find(title.empty() ? "caf\xEF\xBF\xBD &lt;&amp;&gt; \xEF\xBF\xBD.log"
+                                          : "a &quot;title&quot; &amp; &lt;b&gt;\xEF\xBF\xBD"),
+                  std::string::npos)
+            << text.substr(0, 1500);
+    }
 }
 
 TEST_F(PlotTest, WhatCannotBeDrawnOrWrittenLeavesTheFileAsItWas) {
