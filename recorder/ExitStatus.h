@@ -16,6 +16,7 @@ enum ExitStatus : int {
     kTooLittleData = 4,    // report --max-growth: too few samples, or too short a span
     kCannotRun = 126,      // a command found but that cannot be run, as shells give it
     kNotFound = 127,       // a command not found
+    kKilled = 128 + 9,     // a command killed, as shells give SIGKILL
 };
 
 // What each command can exit with, as its --help says.

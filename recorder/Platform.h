@@ -2,6 +2,7 @@
 
 #include "ExitStatus.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,9 +35,14 @@ public:
     // Asks it to stop, as a termination request to the recorder would.
     void RequestStop() const;
     // Waits for it to end: its exit status, or 128 + N after signal N, as
-    // shells give it. A stop request beyond the first requestsSeen ends the
-    // wait early: none then.
-    std::optional<int> Wait(int requestsSeen);
+    // shells give it. A stop request beyond the first requestsSeen, or the
+    // deadline, ends the wait early: none then.
+    std::optional<int> Wait(int requestsSeen, std::optional<std::chrono::steady_clock::time_point> deadline = {});
+    // Ends it at once, with no chance to refuse: on Linux SIGKILL to its
+    // process group and, started with wholeTree, to every process of its
+    // tree; on Windows its job, or the process alone, is terminated with
+    // exit code kKilled, the status Linux gives for SIGKILL.
+    void Kill();
     // Once it has ended: the most memory any one of its processes held, in
     // KiB, where the system keeps that.
     std::optional<std::int64_t> peakKib() const { return peakKib_; }
@@ -53,6 +59,7 @@ private:
     std::uint32_t pid_ = 0;
     std::intptr_t handle_ = -1; // the platform's handle of the process
     std::intptr_t job_ = -1;    // Windows: the job it runs in
+    bool wholeTree_ = false;
     std::optional<std::int64_t> peakKib_, peakFloorKib_;
 };
 
@@ -64,8 +71,6 @@ void WatchStopRequests();
 void PassStopRequestsTo(const Command& command);
 bool StopRequested();
 int StopRequestCount(); // how many have come
-// The status a recorder ended by a stop request gives: 128 + N for signal N.
-int StopStatus();
 
 // Sleeps up to ms milliseconds; a stop request or the command's end cuts it short.
 void Sleep(int ms, const Command* command);

@@ -23,7 +23,6 @@ extern char** environ;
 namespace vexilo::recorder {
 namespace {
 volatile std::sig_atomic_t stopRequests = 0; // how many have come
-volatile std::sig_atomic_t stopSignal = 0;   // the last one
 volatile pid_t commandGroup = 0;
 
 // The command runs in a process group of its own, which the terminal's
@@ -37,7 +36,6 @@ void SignalGroup(pid_t group, int signal) {
 
 void OnStop(int signal) {
     stopRequests = stopRequests + 1;
-    stopSignal = signal;
     if (commandGroup > 0)
         SignalGroup(commandGroup, signal);
 }
@@ -115,6 +113,7 @@ bool Command::Start(const std::vector<std::string>& argv, std::string& error, in
         return false;
     }
     pid_ = static_cast<std::uint32_t>(pid);
+    wholeTree_ = wholeTree;
     peakFloorKib_ = own.ru_maxrss;
     // Readable once the command has ended, and never for another process
     // that later gets its pid (Linux 5.3).
@@ -136,11 +135,20 @@ void Command::RequestStop() const {
     SignalGroup(static_cast<pid_t>(pid_), SIGTERM);
 }
 
-std::optional<int> Command::Wait(int requestsSeen) {
+std::optional<int> Command::Wait(int requestsSeen, std::optional<std::chrono::steady_clock::time_point> deadline) {
     while (!Ended()) {
         if (StopRequestCount() > requestsSeen)
             return std::nullopt;
-        WaitForEvent(this, nullptr);
+        if (!deadline) {
+            WaitForEvent(this, nullptr);
+            continue;
+        }
+        const auto left = *deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::nanoseconds::zero())
+            return std::nullopt;
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        WaitForEvent(this, &wait);
     }
     int status = 0;
     rusage usage{};
@@ -153,6 +161,13 @@ std::optional<int> Command::Wait(int requestsSeen) {
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+void Command::Kill() {
+    ::kill(-static_cast<pid_t>(pid_), SIGKILL);
+    if (wholeTree_)
+        for (const std::uint32_t pid : Tree())
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
 std::vector<std::uint32_t> Command::Tree() {
@@ -188,10 +203,6 @@ bool StopRequested() {
 
 int StopRequestCount() {
     return static_cast<int>(stopRequests);
-}
-
-int StopStatus() {
-    return 128 + stopSignal;
 }
 
 void Sleep(int ms, const Command* command) {

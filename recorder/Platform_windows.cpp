@@ -94,6 +94,7 @@ bool Command::Start(const std::vector<std::string>& argv, std::string& error, in
     CloseHandle(info.hThread);
     handle_ = reinterpret_cast<std::intptr_t>(info.hProcess);
     pid_ = info.dwProcessId;
+    wholeTree_ = wholeTree;
     return true;
 }
 
@@ -105,13 +106,20 @@ void Command::RequestStop() const {
     GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, pid_);
 }
 
-std::optional<int> Command::Wait(int requestsSeen) {
+std::optional<int> Command::Wait(int requestsSeen, std::optional<std::chrono::steady_clock::time_point> deadline) {
     const auto process = reinterpret_cast<HANDLE>(handle_);
     while (!Ended()) {
         if (StopRequestCount() > requestsSeen)
             return std::nullopt;
+        DWORD ms = INFINITE;
+        if (deadline) {
+            const auto left = *deadline - std::chrono::steady_clock::now();
+            if (left <= std::chrono::steady_clock::duration::zero())
+                return std::nullopt;
+            ms = static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+        }
         HANDLE handles[] = {process, wake};
-        WaitForMultipleObjects(wake ? 2 : 1, handles, FALSE, INFINITE);
+        WaitForMultipleObjects(wake ? 2 : 1, handles, FALSE, ms);
     }
     // The process's own peak working set, where the system still gives it
     // for a process that has ended.
@@ -121,6 +129,12 @@ std::optional<int> Command::Wait(int requestsSeen) {
     DWORD code = 1;
     GetExitCodeProcess(process, &code);
     return static_cast<int>(code);
+}
+
+void Command::Kill() {
+    if (job_ != -1)
+        TerminateJobObject(reinterpret_cast<HANDLE>(job_), kKilled);
+    TerminateProcess(reinterpret_cast<HANDLE>(handle_), kKilled);
 }
 
 std::vector<std::uint32_t> Command::Tree() {
@@ -165,10 +179,6 @@ bool StopRequested() {
 
 int StopRequestCount() {
     return static_cast<int>(stopRequests);
-}
-
-int StopStatus() {
-    return 130; // as for Ctrl-C's SIGINT elsewhere
 }
 
 void Sleep(int ms, const Command* command) {

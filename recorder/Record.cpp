@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <utility>
 
 namespace vexilo::recorder {
@@ -188,23 +189,33 @@ bool StartCommand(const RecordOptions& options, Command& command, std::optional<
 }
 
 // Once the recording is over: asks the command to stop unless a stop request
-// already reached it or it ended, waits for it, prints the summary; the exit
-// status, the recorder's own failure first.
-int EndCommand(Command& command, const Summary& summary, const Findings& findings, bool quiet, int status) {
-    // A request from now on ends the wait for the command too.
+// already reached it or it ended, and waits for it. It is killed at a
+// further stop request, or when it has not ended within --kill-after (by
+// default kDefaultKillAfterSeconds when the recorder asked). Prints the
+// summary; the exit status, the recorder's own failure first.
+int EndCommand(Command& command, const Summary& summary, Findings& findings, const RecordOptions& options,
+               int status) {
     const int requestsSeen = StopRequestCount();
+    std::optional<double> bound = options.killAfterSeconds;
     // Over before the command: the duration, or the log failed.
-    if (requestsSeen == 0 && !command.Ended())
+    if (requestsSeen == 0 && !command.Ended()) {
         command.RequestStop();
-    const std::optional<int> commandStatus = command.Wait(requestsSeen);
-    if (!commandStatus)
-        std::cerr << "vexilo-record: stopped waiting for the command (pid " << command.pid()
-                  << "); it was asked to stop\n";
-    if (!quiet)
+        bound = bound.value_or(kDefaultKillAfterSeconds);
+    }
+    std::optional<Clock::time_point> deadline;
+    if (bound)
+        deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*bound));
+    std::optional<int> commandStatus = command.Wait(requestsSeen, deadline);
+    if (!commandStatus) {
+        findings.killed = StopRequestCount() > requestsSeen
+                              ? "a further stop request came while it was asked to stop"
+                              : "it had not ended " + FormatDuration(*bound) + " after it was asked to stop";
+        command.Kill();
+        commandStatus = command.Wait(std::numeric_limits<int>::max());
+    }
+    if (!options.quiet)
         PrintSummary(summary, findings, &command);
-    if (!commandStatus)
-        return StopStatus();
-    return status != 0 ? status : *commandStatus;
+    return status != 0 ? status : commandStatus.value_or(kKilled);
 }
 
 // Rss is there wherever the recorder runs; the others are tried on the
@@ -313,7 +324,7 @@ int Record(const RecordOptions& options) {
     WatchedProcesses watched(*pid, options.measure, started, std::cerr);
     Recording recording;
     StatusLine statusLine(!options.quiet && StderrIsTerminal());
-    Findings findings{watched, {}};
+    Findings findings{watched, {}, {}};
     try {
         RecordSamples(watched, MeasureNote(logMeasure, options, *pid), options, started, *log, recording,
                       statusLine, metrics ? &*metrics : nullptr);
@@ -331,7 +342,7 @@ int Record(const RecordOptions& options) {
     if (started && options.measure.children && command.Ended())
         findings.leftBehind = watched.Others();
     if (started)
-        return EndCommand(command, recording.summary(), findings, options.quiet, status);
+        return EndCommand(command, recording.summary(), findings, options, status);
     if (!options.quiet)
         PrintSummary(recording.summary(), findings, nullptr);
     return status;

@@ -71,6 +71,8 @@ void PrintSummary(const Summary& summary, const Findings& findings, const Comman
         std::cerr << period;
     }
     PrintTree(findings);
+    if (!findings.killed.empty())
+        std::cerr << "command killed: " << findings.killed << "\n";
     if (!command || !command->peakKib())
         return;
     // Seen by the kernel over the command's whole life, between samples too.

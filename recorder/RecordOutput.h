@@ -43,6 +43,7 @@ private:
 struct Findings {
     const WatchedProcesses& watched;
     std::vector<std::uint32_t> leftBehind; // a started command's processes still running at the end
+    std::string killed;                    // why a started command was killed; empty: it was not
 };
 
 // The summary at the end; command: the one started, if any.

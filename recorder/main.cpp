@@ -208,6 +208,13 @@ int Main(int argc, char** argv) {
                                         "With --children: how long to go on recording what a command "
                                         "started left running after it ended (default 10s); the summary "
                                         "lists what still ran");
+    double killAfter = 0;
+    CLI::Option* killAfterOption = vexilo::recorder::AddDurationOption(
+        app, "--kill-after", killAfter,
+        "How long a command started may take to end once the recorder asked it to stop before it is killed "
+        "(SIGKILL to its process group, with --children to its whole tree; on Windows TerminateProcess, or "
+        "its job's): after -d or a failed log, 10s by default; after a stop request passed on, only when "
+        "given");
     std::string metrics;
     CLI::Option* metricsOption =
         app.add_option("--metrics", metrics,
@@ -236,8 +243,9 @@ int Main(int argc, char** argv) {
         "a termination request or a hang-up, whether sent to the recorder or to its whole process group, "
         "ends the recording on a whole line and reaches the command once, from the recorder, which then "
         "waits for it to end. When -d runs out or the log fails, the command gets a termination request "
-        "(SIGTERM; Ctrl-Break on Windows) and the recorder waits for it too. A stop request during that "
-        "wait is passed on as well and ends the wait: the recorder exits with 128+N. The cost of "
+        "(SIGTERM; Ctrl-Break on Windows) and the recorder waits for it too, for --kill-after at most. A "
+        "further stop request while the recorder waits kills the command. A command killed gives 137 (as "
+        "for SIGKILL; on Windows the recorder ends it with that exit code). The cost of "
         "the group of its own: the command is not the terminal's foreground job, so a command that reads "
         "the terminal is stopped by the system, and Ctrl-Z stops the recorder alone; record interactive "
         "programs with -p.\n\n"
@@ -247,8 +255,7 @@ int Main(int argc, char** argv) {
         "written, or --metrics cannot listen; 2 a bad option, a measure this system does not give (pss on "
         "Windows, or on Linux before 4.14), --metrics on Windows, or a name several processes have; 126 the "
         "command cannot be run; 127 "
-        "the command is not found; 128+N stopped by signal N while waiting for the command; otherwise the "
-        "command's own.");
+        "the command is not found; otherwise the command's own.");
     app.prefix_command(); // all from the first word that is no option, or after --, is the command
     try {
         app.parse(argc, argv);
@@ -275,6 +282,8 @@ int Main(int argc, char** argv) {
     if (nameOption->count() > 0)
         options.name = name;
     options.measure.memory = *vexilo::recorder::ParseMeasureWord(memory);
+    if (killAfterOption->count() > 0)
+        options.killAfterSeconds = killAfter;
     if (metricsOption->count() > 0) {
         if (!vexilo::recorder::MetricsAvailable()) {
             std::cerr << "vexilo-record: --metrics is not available on Windows: the Prometheus client "

@@ -286,30 +286,71 @@ TEST_F(RecorderTest, AStopRequestToTheWholeGroupReachesTheCommandOnce) {
     EXPECT_EQ(result.status, 1) << "interrupts the command got\n" << result.err;
 }
 
-TEST_F(RecorderTest, AWaitForTheCommandIsStoppable) {
-    // -d runs out: the command is asked to stop, notes it and goes on. It
-    // ignores the interrupt the recorder passes on as well, or it could end
-    // by it before the recorder stops waiting: only the stop of the wait
-    // ends the recorder here.
-    const std::string noted = dir.File("noted"), pidFile = dir.File("pid"), err = dir.File("wait.txt");
-    const std::string script = "echo $$ > " + pidFile + "; trap 'echo > " + noted +
-                               "' TERM; trap '' INT; while :; do sleep 0.05; done";
-    const pid_t recorder =
-        Start({"-i", "10", "-d", "0.2", "-o", dir.File("wait.log"), "--", "sh", "-c", script}, err);
-    ASSERT_TRUE(WaitFor([&] { return FileSize(pidFile) > 0; }));
-    const pid_t command = std::stoi(ReadAll(pidFile));
-    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(noted); })) << "no termination request";
-    kill(recorder, SIGINT);
-    int status = 0;
-    const bool ended = WaitFor([&] { return waitpid(recorder, &status, WNOHANG) == recorder; });
-    kill(-command, SIGKILL);
-    if (!ended) {
-        kill(recorder, SIGKILL);
-        waitpid(recorder, &status, 0);
+// A command that will not stop when asked is killed: when --kill-after (10s
+// by default) has passed since -d ran out, at once on a further stop
+// request, and after a Ctrl-C passed on only when --kill-after is given.
+// With --children its whole tree goes, a process that left its group too.
+TEST_F(RecorderTest, ACommandThatWillNotStopIsKilled) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> options;
+        std::vector<int> signals; // sent to the recorder once the command runs, each once it took the last
+        const char* says;
+    };
+    const Case cases[] = {
+        {"-d, by default", {"-d", "0.2"}, {}, "it had not ended 10.0s after it was asked to stop"},
+        {"-d, --kill-after", {"-d", "0.2", "--kill-after", "0.3"}, {}, "it had not ended 0.3s after"},
+        {"-d, then Ctrl-C", {"-d", "0.2", "--kill-after", "1h"}, {SIGINT}, "a further stop request"},
+        {"Ctrl-C, --kill-after", {"--kill-after", "0.3"}, {SIGINT}, "it had not ended 0.3s after"},
+        {"Ctrl-C twice", {}, {SIGINT, SIGINT}, "a further stop request"},
+        {"--children", {"--children", "-d", "0.2", "--kill-after", "0.3"}, {}, "it had not ended 0.3s after"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string took = dir.File("took"), loose = dir.File("loose"), err = dir.File("kill.txt");
+        std::filesystem::remove(took);
+        std::filesystem::remove(loose);
+        // It notes each stop request and ignores it; a process of its tree in
+        // a session of its own, which only a kill of the tree reaches, says its pid.
+        const std::string script = "trap 'echo >> " + took + "' TERM INT; setsid sh -c 'echo $$ > " + loose +
+                                   "; exec sleep 60' & while :; do sleep 0.05; done";
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-i", "50", "-o", dir.File("kill.log"), "--", "sh", "-c", script});
+        const pid_t recorder = Start(args, err);
+        ASSERT_TRUE(WaitFor([&] { return FileSize(loose) > 0; }));
+        const pid_t setsid = std::stoi(ReadAll(loose));
+        for (std::size_t i = 0; i < c.signals.size(); ++i) {
+            // Once the command took the one before: the -d's, or the last sent.
+            const std::size_t before = i + (!c.options.empty() && c.options[0] == "-d" ? 1 : 0);
+            ASSERT_TRUE(WaitFor([&] { return FileSize(took) >= before; }));
+            kill(recorder, c.signals[i]);
+        }
+        const Result result = Wait(recorder, err);
+        EXPECT_EQ(result.status, 137) << result.err;
+        EXPECT_NE(result.err.find("command killed: " + std::string(c.says)), std::string::npos) << result.err;
+        // The process of a session of its own is killed with --children alone.
+        if (!c.options.empty() && c.options[0] == "--children")
+            EXPECT_TRUE(WaitFor([&] { return kill(setsid, 0) != 0; }));
+        else
+            EXPECT_EQ(kill(setsid, 0), 0);
+        kill(setsid, SIGKILL);
     }
-    EXPECT_TRUE(ended) << "the recorder waited on with a stop request";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << status;
-    EXPECT_NE(ReadAll(err).find("stopped waiting for the command"), std::string::npos) << ReadAll(err);
+}
+
+// A process named with -p is never killed, whatever it ignores.
+TEST_F(RecorderTest, AProcessNamedIsNeverKilled) {
+    const pid_t stubborn = fork();
+    if (stubborn == 0) {
+        signal(SIGTERM, SIG_IGN);
+        execlp("sleep", "sleep", "30", nullptr);
+        _exit(127);
+    }
+    const Result result = Run({"-p", std::to_string(stubborn), "-d", "0.3", "--kill-after", "0.1", "-q", "-o",
+                               dir.File("p.log")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(kill(stubborn, 0), 0) << "still running";
+    kill(stubborn, SIGKILL);
+    waitpid(stubborn, nullptr, 0);
 }
 
 TEST_F(RecorderTest, StopRequestsEndOnAWholeLineWithTheSummary) {
