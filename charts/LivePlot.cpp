@@ -103,6 +103,14 @@ void LivePlot::ShowSegmentsWhenDue(bool now) {
             this, [this] { ShowNewSegments(); }, Qt::QueuedConnection);
 }
 
+bool LivePlot::UpdatePending() const {
+    return segmentsScheduled_ || replotTimer_->isActive() || segmentTimer_->isActive() || mReplotQueued;
+}
+
+bool LivePlot::SegmentsDue() const {
+    return !sinceSegments_.isValid() || sinceSegments_.elapsed() >= kMinReplotSpacingMs;
+}
+
 // True when the last frame still fits the axes, so segments can go over it.
 bool LivePlot::FrameIsCurrent() const {
     return !replotTimer_->isActive() && !mReplotQueued && mPaintBuffers.size() == 1 &&

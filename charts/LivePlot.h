@@ -36,6 +36,12 @@ public:
         std::vector<LivePlot*> plots_;
     };
 
+    // Whether points added or a frame asked for still wait for the screen.
+    bool UpdatePending() const;
+    // Whether new points would reach the screen at once: the limit on
+    // screen updates has passed since the last ones did.
+    bool SegmentsDue() const;
+
 protected:
     // A graph whose new points are drawn as segments.
     void AddLiveGraph(RibbonGraph* graph);

@@ -104,8 +104,12 @@ echo "not a log: a message, the file as it was"
 clear_charts
 shot cleared
 type_into_file_field "$log"
-sleep 0.5
-shot reloaded
+# Looked at until the curve is back, for five seconds at most.
+for _ in $(seq 50); do
+  shot reloaded
+  python3 "$here/curve.py" "$artefacts/cleared.png" "$artefacts/reloaded.png" >/dev/null 2>&1 && break
+  sleep 0.1
+done
 python3 "$here/curve.py" "$artefacts/cleared.png" "$artefacts/reloaded.png" \
   || fail "reloading the log did not redraw the curve"
 

@@ -291,7 +291,8 @@ TEST(Charts, LivePointsThatFitTheAxesCostNoWholeFrameAndLookTheSame) {
             form.Series1->AddXY(x, 1000 + 200 * std::sin(sample / 1.5)); // all of its range in 10 samples
             form.Series2->AddXY(x, 1250);
         }
-        QTest::qWait(120); // past the 25-a-second limit on screen updates
+        // On screen, and past the limit on screen updates.
+        ASSERT_TRUE(testing_support::WaitUntil([&] { return !chart->UpdatePending() && chart->SegmentsDue(); }));
     };
     add(10, 1);
     const QCPRange keys = chart->xAxis->range(), values = chart->yAxis->range();
@@ -346,7 +347,7 @@ TEST(Charts, ASampleAddedInABatchIsPaintedOnceWhenTheBatchEnds) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     AddSamples(form, 10);
-    QTest::qWait(120);
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return !form.Chart1->UpdatePending() && form.Chart1->SegmentsDue(); }));
     int paints = 0;
     PaintCounter counter(form.Chart1, paints);
     auto sample = [&](int i) {
@@ -361,8 +362,10 @@ TEST(Charts, ASampleAddedInABatchIsPaintedOnceWhenTheBatchEnds) {
     paints = 0;
     sample(11); // within the limit on screen updates: shown a little later
     EXPECT_EQ(paints, 0);
-    QTest::qWait(120);
-    EXPECT_EQ(paints, 1);
+    EXPECT_TRUE(form.Chart1->UpdatePending());
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return !form.Chart1->UpdatePending(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints, 1) << "once, with nothing more waiting";
 }
 
 TEST(Charts, LegendBoxShowsAndHidesASeries) {

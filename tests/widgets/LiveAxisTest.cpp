@@ -62,7 +62,8 @@ protected:
         When([&] { return form.Series1->Count() >= target; }, [this] { Click(); });
         Click();
         ASSERT_EQ(form.ActionButton->text(), kStart);
-        QTest::qWait(100); // the last frame drawn
+        // The last frame drawn.
+        ASSERT_TRUE(testing_support::WaitUntil([this] { return !form.Chart1->UpdatePending() && !form.Chart2->UpdatePending(); }));
     }
 
     testing_support::ScopedLocale locale_{"ru_RU.UTF-8"};

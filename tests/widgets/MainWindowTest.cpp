@@ -102,7 +102,9 @@ TEST(MainWindow, Timer1TicksOnceAndStops) {
     EXPECT_TRUE(form.Timer1->isActive());
     EXPECT_EQ(form.Timer1->interval(), 1000);
     ASSERT_TRUE(WaitUntil([&] { return !form.Timer1->isActive(); }, 3000));
-    QTest::qWait(1200); // a timer that kept running would tick again here
+    EXPECT_EQ(ticks.count(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form.Timer1->isActive()) << "stopped: it cannot tick again";
     EXPECT_EQ(ticks.count(), 1);
 }
 

@@ -39,6 +39,19 @@ TEST(WindowsRecorder, ACommandsStatusIsTheRecordersWithItsSamplesLogged) {
     EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
+// Under Wine the Ctrl-Break at the end of -d was never seen to reach a
+// command: --kill-after ends it all the same. Waits for the end, however long.
+TEST(WindowsRecorder, ACommandThatDoesNotStopIsKilledAfterTheDuration) {
+    testing_support::TempDir dir;
+    const std::string err = dir.File("err.txt");
+    EXPECT_EQ(Record("-i 100 -d 1 --kill-after 1s -o " + dir.File("hog.log") + " -- " VEXILO_MEMHOG_PATH " 8 2> " +
+                     err),
+              137);
+    const std::string said = testing_support::ReadAll(err);
+    EXPECT_NE(said.find("command killed: it had not ended 1.0s after it was asked to stop"), std::string::npos)
+        << said;
+}
+
 TEST(WindowsRecorder, AProcessFollowedForAWhileIsReadBackWhole) {
     testing_support::TempDir dir;
     const std::string log = dir.File("pid.log");
