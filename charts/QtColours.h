@@ -7,7 +7,7 @@
 namespace vexilo::charts {
 
 // The charts' shared colours as Qt takes them.
-inline QColor ToQColor(samplelog::Rgb colour) {
+inline QColor ToQColor(chartrules::Rgb colour) {
     return QColor(colour.red, colour.green, colour.blue);
 }
 

@@ -11,7 +11,7 @@ struct View3D;
 
 // A line series that, in the 3D view, is drawn as a ribbon at its own depth
 // slot: front to back in series order. In 2D it draws as a graph. In both,
-// its line breaks where its points have a gap (samplelog::GapFinder's rule:
+// its line breaks where its points have a gap (chartrules::GapFinder's rule:
 // a log continued days later), and a point alone between two gaps is a dot.
 // It relies on two of QCPGraph's internals (QCustomPlotInternals.h).
 class RibbonGraph : public QCPGraph {
@@ -42,7 +42,7 @@ private:
     const View3D* view_;
     double front_ = 0, back_ = 1;
     std::vector<Gap> gaps_;
-    samplelog::GapFinder finder_;
+    chartrules::GapFinder finder_;
     double lastKey_ = 0;
 };
 

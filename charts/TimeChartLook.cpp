@@ -8,9 +8,9 @@ namespace vexilo::charts {
 
 namespace {
 
-const QColor kLight = ToQColor(samplelog::kPlotTop);
-const QColor kAxisLine = ToQColor(samplelog::kAxisColour);
-const QColor kGrid = ToQColor(samplelog::kGridColour);
+const QColor kLight = ToQColor(chartrules::kPlotTop);
+const QColor kAxisLine = ToQColor(chartrules::kAxisColour);
+const QColor kGrid = ToQColor(chartrules::kGridColour);
 const QColor kLabelColour(Qt::black);
 
 // A vertical gradient as a picture the chart scales once per size and then

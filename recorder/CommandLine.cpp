@@ -69,13 +69,13 @@ CLI::Option* AddPercentOption(CLI::App& app, const std::string& name, double& pe
     return app.add_option(name, percent, description)->transform(WithUnits({{"%", 1}}, false, "PERCENT"));
 }
 
-void PartOptions::Add(CLI::App& app, const std::string& skipHelp, const std::string& untilHelp) {
+void LogPartOptions::Add(CLI::App& app, const std::string& skipHelp, const std::string& untilHelp) {
     AddDurationOption(app, "--skip", skip_, skipHelp);
     untilOption_ = AddDurationOption(app, "--until", until_, untilHelp);
 }
 
-PartChoice PartOptions::Choice() const {
-    PartChoice choice{skip_, std::nullopt};
+LogPart LogPartOptions::Part() const {
+    LogPart choice{skip_, std::nullopt};
     if (untilOption_->count() > 0)
         choice.untilSeconds = until_;
     return choice;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChosenPart.h"
+#include "LogPart.h"
 
 #include <CLI/CLI.hpp>
 #include <string>
@@ -17,10 +17,10 @@ CLI::Option* AddRateOption(CLI::App& app, const std::string& name, double& kibPe
                            const std::string& description);
 // --skip and --until, as report and plot take them: the part of each log
 // that counts, in durations from its first sample.
-class PartOptions {
+class LogPartOptions {
 public:
     void Add(CLI::App& app, const std::string& skipHelp, const std::string& untilHelp);
-    PartChoice Choice() const; // once the command line is parsed
+    LogPart Part() const; // once the command line is parsed
 
 private:
     double skip_ = 0, until_ = 0;

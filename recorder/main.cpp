@@ -12,6 +12,8 @@
 #include <clocale>
 #include <exception>
 #include <iostream>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -40,7 +42,7 @@ const std::string kTrendRule =
 
 struct ReportCommand {
     ReportOptions options;
-    vexilo::recorder::PartOptions part;
+    vexilo::recorder::LogPartOptions part;
     double maxGrowth = 0, maxRegress = 0, maxPeak = 0;
     std::string baseline;
     CLI::Option *maxGrowthOption = nullptr, *baselineOption = nullptr, *maxRegressOption = nullptr,
@@ -90,7 +92,7 @@ struct ReportCommand {
             "With several logs the first of 1, 2, 3, 4 that any log gives.");
     }
     int Run() {
-        options.part = part.Choice();
+        options.part = part.Part();
         if (maxGrowthOption->count() > 0)
             options.maxGrowthPerHour = maxGrowth;
         if (baselineOption->count() > 0)
@@ -105,7 +107,7 @@ struct ReportCommand {
 
 struct PlotCommand {
     vexilo::recorder::PlotOptions options;
-    vexilo::recorder::PartOptions part;
+    vexilo::recorder::LogPartOptions part;
 
     void Add(CLI::App& app) {
         CLI::App* plot = app.add_subcommand(
@@ -143,126 +145,129 @@ struct PlotCommand {
             "written (a file already there is left as it was); 2 a bad option or duration.");
     }
     int Run() {
-        options.part = part.Choice();
+        options.part = part.Part();
         return vexilo::recorder::Plot(options);
     }
 };
 
-int Main(int argc, char** argv) {
+// --metrics: the recording's samples served to Prometheus.
+class MetricsFollower final : public vexilo::recorder::RecordFollower {
+public:
+    MetricsFollower(const std::string& address, std::string label, const vexilo::recorder::LogMeasure& measure)
+        : endpoint_(address), label_(std::move(label)), measure_(measure) {}
+    void Watch(std::uint32_t pid, const std::string& name) override {
+        endpoint_.Watch({pid, name, label_, vexilo::recorder::MeasureWord(measure_.memory), measure_.children});
+    }
+    void Sampled(const vexilo::samplelog::Sample& sample, std::size_t processes,
+                 const vexilo::recorder::Summary& summary) override {
+        endpoint_.Update(sample, processes, summary);
+    }
+
+private:
+    vexilo::recorder::MetricsEndpoint endpoint_;
+    std::string label_;
+    vexilo::recorder::LogMeasure measure_;
+};
+
+// Recording: the options of vexilo-record itself, then the recording.
+struct RecordCommand {
     RecordOptions options;
-    CLI::App app{"Records the memory of a process, or of it and all its descendants, and the machine's CPU "
-                 "load, into a Vexilo log: the same tab-separated log the Vexilo window writes, and charts "
-                 "when it is named in "
-                 "its file field.",
-                 "vexilo-record"};
-    app.formatter(std::make_shared<vexilo::recorder::HelpFormatter>(std::vector<std::string>{
-        "vexilo-record [OPTIONS] -p PID", "vexilo-record [OPTIONS] -n NAME",
-        "vexilo-record [OPTIONS] [--] COMMAND [ARG...]", "vexilo-record report [OPTIONS] LOG...",
-        "vexilo-record plot [OPTIONS] LOG... -o FILE.svg"}));
-    app.set_version_flag("--version", VEXILO_VERSION);
-    ReportCommand report;
-    report.Add(app);
-    PlotCommand plot;
-    plot.Add(app);
     std::uint32_t pid = 0;
-    std::string name;
-    auto* pidOption =
-        app.add_option("-p,--pid", pid, "Watch the running process PID")->check(CLI::PositiveNumber);
-    auto* nameOption = app.add_option("-n,--name", name,
-                                      "Watch the process of that name; when several have it, list them and "
-                                      "exit with status 2");
-    pidOption->excludes(nameOption);
-    app.add_option("-i,--interval", options.intervalMs, "Milliseconds between samples, 10 to 100000")
-        ->check(CLI::Range(10, 100000))
-        ->capture_default_str();
-    app.add_option("-o,--output", options.output,
-                   "The log; an existing log is continued after its last line (default: "
-                   "vexilo-PID-YYYYmmdd-HHMMSS.log here, made before a command starts)");
-    vexilo::recorder::AddDurationOption(app, "-d,--duration", options.durationSeconds,
-                                        "Stop recording after this long (90s, 10m, 2h; plain numbers are "
-                                        "seconds; 0, the default: no limit); a command started is then asked "
-                                        "to stop");
-    app.add_flag("-q,--quiet", options.quiet, "No status line and no summary; errors only");
-    app.add_flag("--children", options.measure.children,
-                 "Record the process and all its descendants, found again at every sample, their memory "
-                 "summed; the peak column is then the highest total seen. A command started keeps every "
-                 "process it starts, even one that forks into the background, and is recorded until the "
-                 "last of them ends, for at most --linger after the command");
-    std::string memory = "rss";
-    app.add_option(
-           "--memory", memory,
-           "What memory is counted. rss: the resident set (Windows: the working set), as the window "
-           "counts it. anon: Linux, the resident anonymous memory (RssAnon: heap and stacks, which a "
-           "leak grows, without file pages that come and go with the page cache); Windows, the "
-           "private bytes (PrivateUsage), memory committed to the process alone, resident or not. "
-           "pss, Linux only: the proportional set size from /proc/PID/smaps_rollup, each shared page "
-           "divided among the processes that share it, so a tree's total counts every page once. "
-           "Reading pss walks the page tables: about 10 ms of CPU per GiB resident, where rss and anon "
-           "take some microseconds a process whatever its size; a reading that takes over a tenth of "
-           "the interval is said once. A log of any other measure than rss of one process begins its samples "
-           "with a line "
-           "that says so")
-        ->check(CLI::IsMember({"rss", "anon", "pss"}))
-        ->capture_default_str();
-    vexilo::recorder::AddDurationOption(app, "--linger", options.lingerSeconds,
-                                        "With --children: how long to go on recording what a command "
-                                        "started left running after it ended (default 10s); the summary "
-                                        "lists what still ran");
+    std::string name, memory = "rss", metrics, label;
     double killAfter = 0;
-    CLI::Option* killAfterOption = vexilo::recorder::AddDurationOption(
-        app, "--kill-after", killAfter,
-        "How long a command started may take to end once the recorder asked it to stop before it is killed "
-        "(SIGKILL to its process group, with --children to its whole tree; on Windows TerminateProcess, or "
-        "its job's): after -d or a failed log, 10s by default; after a stop request passed on, only when "
-        "given");
-    std::string metrics;
-    CLI::Option* metricsOption =
-        app.add_option("--metrics", metrics,
-                       "While recording, serve the samples to Prometheus at http://ADDRESS:PORT/metrics "
-                       "(GET only, no authentication): memory and its peak in bytes, the CPU load as a "
-                       "ratio, the samples taken, the processes counted with --children, and the memory "
-                       "trend in bytes a second with its R² and span while there is one. A port alone "
-                       "listens on the loopback address 127.0.0.1; name another address (0.0.0.0:9464, "
-                       "[::]:9464) to be scraped from other machines. The log is written as without it. "
-                       "Not available on Windows (status 2)")
-            ->type_name("[ADDRESS:]PORT");
-    app.add_option(
-           "--label", options.label,
-           "With --metrics: a name for every series (label \"label\"), such as the service's: 1 to 64 "
-           "letters, digits and - _ . : / @ +")
-        ->type_name("NAME")
-        ->check(vexilo::recorder::LabelValidator())
-        ->needs(metricsOption);
-    app.footer(
-        "Options end at -- or at the first word that does not begin with -: the command and its "
-        "arguments.\n\n"
-        "A command is started with the recorder's standard streams and sampled from its start to its end; "
-        "a command stopped (Ctrl-Z, SIGSTOP, a debugger) is still sampled. Its exit status is the "
-        "recorder's (128+N after signal N), and the summary gives the most memory any one of its processes "
-        "held, as the kernel counted it between samples too. It runs in a process group of its own: Ctrl-C, "
-        "a termination request or a hang-up, whether sent to the recorder or to its whole process group, "
-        "ends the recording on a whole line and reaches the command once, from the recorder, which then "
-        "waits for it to end. When -d runs out or the log fails, the command gets a termination request "
-        "(SIGTERM; Ctrl-Break on Windows) and the recorder waits for it too, for --kill-after at most. A "
-        "further stop request while the recorder waits kills the command. A command killed gives 137 (as "
-        "for SIGKILL; on Windows the recorder ends it with that exit code). The cost of "
-        "the group of its own: the command is not the terminal's foreground job, so a command that reads "
-        "the terminal is stopped by the system, and Ctrl-Z stops the recorder alone; record interactive "
-        "programs with -p.\n\n"
-        "Each line is written at once and is on the disk at most a second after it was written.\n\n" +
-        kTrendRule +
-        "\n\nExit status: 0 done; 1 the process is not there or cannot be read, the log cannot be "
-        "written, or --metrics cannot listen; 2 a bad option, a measure this system does not give (pss on "
-        "Windows, or on Linux before 4.14), --metrics on Windows, or a name several processes have; 126 the "
-        "command cannot be run; 127 "
-        "the command is not found; otherwise the command's own.");
-    app.prefix_command(); // all from the first word that is no option, or after --, is the command
-    try {
-        app.parse(argc, argv);
-        if (app.got_subcommand("report"))
-            return report.Run();
-        if (app.got_subcommand("plot"))
-            return plot.Run();
+    CLI::Option *pidOption = nullptr, *nameOption = nullptr, *killAfterOption = nullptr, *metricsOption = nullptr;
+
+    void Add(CLI::App& app) {
+        pidOption =
+            app.add_option("-p,--pid", pid, "Watch the running process PID")->check(CLI::PositiveNumber);
+        nameOption = app.add_option("-n,--name", name,
+                                          "Watch the process of that name; when several have it, list them and "
+                                          "exit with status 2");
+        pidOption->excludes(nameOption);
+        app.add_option("-i,--interval", options.intervalMs, "Milliseconds between samples, 10 to 100000")
+            ->check(CLI::Range(10, 100000))
+            ->capture_default_str();
+        app.add_option("-o,--output", options.output,
+                       "The log; an existing log is continued after its last line (default: "
+                       "vexilo-PID-YYYYmmdd-HHMMSS.log here, made before a command starts)");
+        vexilo::recorder::AddDurationOption(app, "-d,--duration", options.durationSeconds,
+                                            "Stop recording after this long (90s, 10m, 2h; plain numbers are "
+                                            "seconds; 0, the default: no limit); a command started is then asked "
+                                            "to stop");
+        app.add_flag("-q,--quiet", options.quiet, "No status line and no summary; errors only");
+        app.add_flag("--children", options.measure.children,
+                     "Record the process and all its descendants, found again at every sample, their memory "
+                     "summed; the peak column is then the highest total seen. A command started keeps every "
+                     "process it starts, even one that forks into the background, and is recorded until the "
+                     "last of them ends, for at most --linger after the command");
+        app.add_option(
+               "--memory", memory,
+               "What memory is counted. rss: the resident set (Windows: the working set), as the window "
+               "counts it. anon: Linux, the resident anonymous memory (RssAnon: heap and stacks, which a "
+               "leak grows, without file pages that come and go with the page cache); Windows, the "
+               "private bytes (PrivateUsage), memory committed to the process alone, resident or not. "
+               "pss, Linux only: the proportional set size from /proc/PID/smaps_rollup, each shared page "
+               "divided among the processes that share it, so a tree's total counts every page once. "
+               "Reading pss walks the page tables: about 10 ms of CPU per GiB resident, where rss and anon "
+               "take some microseconds a process whatever its size; a reading that takes over a tenth of "
+               "the interval is said once. A log of any other measure than rss of one process begins its samples "
+               "with a line "
+               "that says so")
+            ->check(CLI::IsMember({"rss", "anon", "pss"}))
+            ->capture_default_str();
+        vexilo::recorder::AddDurationOption(app, "--linger", options.lingerSeconds,
+                                            "With --children: how long to go on recording what a command "
+                                            "started left running after it ended (default 10s); the summary "
+                                            "lists what still ran");
+        killAfterOption = vexilo::recorder::AddDurationOption(
+            app, "--kill-after", killAfter,
+            "How long a command started may take to end once the recorder asked it to stop before it is killed "
+            "(SIGKILL to its process group, with --children to its whole tree; on Windows TerminateProcess, or "
+            "its job's): after -d or a failed log, 10s by default; after a stop request passed on, only when "
+            "given");
+        metricsOption =
+            app.add_option("--metrics", metrics,
+                           "While recording, serve the samples to Prometheus at http://ADDRESS:PORT/metrics "
+                           "(GET only, no authentication): memory and its peak in bytes, the CPU load as a "
+                           "ratio, the samples taken, the processes counted with --children, and the memory "
+                           "trend in bytes a second with its R² and span while there is one. A port alone "
+                           "listens on the loopback address 127.0.0.1; name another address (0.0.0.0:9464, "
+                           "[::]:9464) to be scraped from other machines. The log is written as without it. "
+                           "Not available on Windows (status 2)")
+                ->type_name("[ADDRESS:]PORT");
+        app.add_option(
+               "--label", label,
+               "With --metrics: a name for every series (label \"label\"), such as the service's: 1 to 64 "
+               "letters, digits and - _ . : / @ +")
+            ->type_name("NAME")
+            ->check(vexilo::recorder::LabelValidator())
+            ->needs(metricsOption);
+        app.footer(
+            "Options end at -- or at the first word that does not begin with -: the command and its "
+            "arguments.\n\n"
+            "A command is started with the recorder's standard streams and sampled from its start to its end; "
+            "a command stopped (Ctrl-Z, SIGSTOP, a debugger) is still sampled. Its exit status is the "
+            "recorder's (128+N after signal N), and the summary gives the most memory any one of its processes "
+            "held, as the kernel counted it between samples too. It runs in a process group of its own: Ctrl-C, "
+            "a termination request or a hang-up, whether sent to the recorder or to its whole process group, "
+            "ends the recording on a whole line and reaches the command once, from the recorder, which then "
+            "waits for it to end. When -d runs out or the log fails, the command gets a termination request "
+            "(SIGTERM; Ctrl-Break on Windows) and the recorder waits for it too, for --kill-after at most. A "
+            "further stop request while the recorder waits kills the command. A command killed gives 137 (as "
+            "for SIGKILL; on Windows the recorder ends it with that exit code). The cost of "
+            "the group of its own: the command is not the terminal's foreground job, so a command that reads "
+            "the terminal is stopped by the system, and Ctrl-Z stops the recorder alone; record interactive "
+            "programs with -p.\n\n"
+            "Each line is written at once and is on the disk at most a second after it was written.\n\n" +
+            kTrendRule +
+            "\n\nExit status: 0 done; 1 the process is not there or cannot be read, the log cannot be "
+            "written, or --metrics cannot listen; 2 a bad option, a measure this system does not give (pss on "
+            "Windows, or on Linux before 4.14), --metrics on Windows, or a name several processes have; 126 the "
+            "command cannot be run; 127 "
+            "the command is not found; otherwise the command's own.");
+    }
+    // Once the command line is parsed: what it names, checked.
+    void Check(CLI::App& app) {
         options.command = app.remaining();
         if (!options.command.empty() && options.command.front() == "--")
             options.command.erase(options.command.begin());
@@ -271,20 +276,17 @@ int Main(int argc, char** argv) {
         const int targets = (pidOption->count() > 0) + (nameOption->count() > 0) + !options.command.empty();
         if (targets != 1)
             throw CLI::ValidationError("Name exactly one of -p PID, -n NAME or COMMAND");
-    } catch (const CLI::ParseError& error) {
-        const CLI::App* failed = app.got_subcommand("report") ? app.get_subcommand("report")
-                                 : app.got_subcommand("plot") ? app.get_subcommand("plot")
-                                                              : &app;
-        return ParseFailed(*failed, error, argc, argv);
     }
-    if (pidOption->count() > 0)
-        options.pid = pid;
-    if (nameOption->count() > 0)
-        options.name = name;
-    options.measure.memory = *vexilo::recorder::ParseMeasureWord(memory);
-    if (killAfterOption->count() > 0)
-        options.killAfterSeconds = killAfter;
-    if (metricsOption->count() > 0) {
+    int Run() {
+        if (pidOption->count() > 0)
+            options.pid = pid;
+        if (nameOption->count() > 0)
+            options.name = name;
+        options.measure.memory = *vexilo::recorder::ParseMeasureWord(memory);
+        if (killAfterOption->count() > 0)
+            options.killAfterSeconds = killAfter;
+        if (metricsOption->count() == 0)
+            return vexilo::recorder::Record(options);
         if (!vexilo::recorder::MetricsAvailable()) {
             std::cerr << "vexilo-record: --metrics is not available on Windows: the Prometheus client "
                          "library is not built for it\n";
@@ -296,9 +298,44 @@ int Main(int argc, char** argv) {
                       << ": not a port or ADDRESS:PORT (an IPv4 address, [IPv6] or localhost)\n";
             return vexilo::recorder::kUsage;
         }
-        options.metrics = *address;
+        return vexilo::recorder::Record(options, [&] {
+            return std::make_unique<MetricsFollower>(*address, label, options.measure);
+        });
     }
-    return vexilo::recorder::Record(options);
+};
+
+int Main(int argc, char** argv) {
+    CLI::App app{"Records the memory of a process, or of it and all its descendants, and the machine's CPU "
+                 "load, into a Vexilo log: the same tab-separated log the Vexilo window writes, and charts "
+                 "when it is named in "
+                 "its file field.",
+                 "vexilo-record"};
+    app.formatter(std::make_shared<vexilo::recorder::HelpFormatter>(std::vector<std::string>{
+        "vexilo-record [OPTIONS] -p PID", "vexilo-record [OPTIONS] -n NAME",
+        "vexilo-record [OPTIONS] [--] COMMAND [ARG...]", "vexilo-record report [OPTIONS] LOG...",
+        "vexilo-record plot [OPTIONS] LOG... -o FILE.svg"}));
+    app.set_version_flag("--version", VEXILO_VERSION);
+    RecordCommand record;
+    ReportCommand report;
+    PlotCommand plot;
+    record.Add(app);
+    report.Add(app);
+    plot.Add(app);
+    app.prefix_command(); // all from the first word that is no option, or after --, is the command
+    try {
+        app.parse(argc, argv);
+        if (app.got_subcommand("report"))
+            return report.Run();
+        if (app.got_subcommand("plot"))
+            return plot.Run();
+        record.Check(app);
+    } catch (const CLI::ParseError& error) {
+        const CLI::App* failed = app.got_subcommand("report") ? app.get_subcommand("report")
+                                 : app.got_subcommand("plot") ? app.get_subcommand("plot")
+                                                              : &app;
+        return ParseFailed(*failed, error, argc, argv);
+    }
+    return record.Run();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Compare.h"
+#include "CompareJson.h"
 #include "Report.h"
 
 #include <gmock/gmock.h>

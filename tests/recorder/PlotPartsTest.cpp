@@ -12,7 +12,7 @@ namespace {
 
 using vexilo::recorder::MakeSizeAxis;
 using vexilo::recorder::PlotColumns;
-using vexilo::samplelog::GapFinder;
+using vexilo::chartrules::GapFinder;
 
 std::vector<bool> Gaps(const std::vector<double>& seconds) {
     GapFinder finder;

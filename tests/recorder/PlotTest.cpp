@@ -90,7 +90,7 @@ public:
     // Whether a pixel is of the colour, blended with the grey or white behind
     // it as a thin line's edge is: its departure from grey points the way the
     // colour's does.
-    bool Is(int x, int y, vexilo::samplelog::Rgb colour) const {
+    bool Is(int x, int y, vexilo::chartrules::Rgb colour) const {
         const std::size_t at = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 3;
         if (at + 2 >= pixels_.size())
             return false;
@@ -112,7 +112,7 @@ public:
         return share >= 0.3 && std::sqrt(residual) < 20;
     }
     // How many pixels of a colour a rectangle holds.
-    int Count(int fromX, int toX, int fromY, int toY, vexilo::samplelog::Rgb colour) const {
+    int Count(int fromX, int toX, int fromY, int toY, vexilo::chartrules::Rgb colour) const {
         int count = 0;
         for (int y = fromY; y <= toY; ++y)
             for (int x = fromX; x <= toX; ++x)
@@ -147,7 +147,7 @@ TEST_F(PlotTest, AGapIsDrawnAsAGapAndTheTrendOnlyOverThePartChosen) {
     const Result result = Plot({log, "-o", svg, "--until", "1h", "--width", "800", "--height", "400"});
     ASSERT_EQ(result.status, 0) << result.err;
     const Picture picture(svg);
-    const vexilo::samplelog::Rgb blue = vexilo::samplelog::kCurrentColour;
+    const vexilo::chartrules::Rgb blue = vexilo::chartrules::kCurrentColour;
     const int third = (picture.right - picture.left) / 3;
     EXPECT_GT(picture.Count(picture.left + 10, picture.left + third - 10, picture.top, picture.bottom, blue), 100)
         << "the first hour";
@@ -155,7 +155,7 @@ TEST_F(PlotTest, AGapIsDrawnAsAGapAndTheTrendOnlyOverThePartChosen) {
         << "the last hour";
     EXPECT_EQ(picture.Count(picture.left + third + 10, picture.right - third - 10, picture.top, picture.bottom, blue), 0)
         << "nothing drawn where nothing was measured, the trend included";
-    EXPECT_GT(picture.Count(picture.left, picture.right, picture.top, picture.bottom, vexilo::samplelog::kPeakColour),
+    EXPECT_GT(picture.Count(picture.left, picture.right, picture.top, picture.bottom, vexilo::chartrules::kPeakColour),
               100)
         << "the window's log: its peak drawn";
     EXPECT_NE(ReadAll(svg).find("trend +0 KiB/h"), std::string::npos);
@@ -176,11 +176,11 @@ TEST_F(PlotTest, TheTrendLineRisesAtItsRate) {
         return static_cast<int>(picture.bottom - (mib - 47.5) / 12.5 * (picture.bottom - picture.top));
     };
     EXPECT_GT(
-        picture.Count(picture.left + 1, picture.left + 20, y(49.5), y(48.5), vexilo::samplelog::kCurrentColour), 5);
-    EXPECT_GT(picture.Count(405, 415, y(54.3), y(53.3), vexilo::samplelog::kCurrentColour), 5)
+        picture.Count(picture.left + 1, picture.left + 20, y(49.5), y(48.5), vexilo::chartrules::kCurrentColour), 5);
+    EXPECT_GT(picture.Count(405, 415, y(54.3), y(53.3), vexilo::chartrules::kCurrentColour), 5)
         << "half way: 53.8 MiB";
     EXPECT_EQ(
-        picture.Count(picture.left + 1, picture.left + 20, picture.top, y(52), vexilo::samplelog::kCurrentColour), 0);
+        picture.Count(picture.left + 1, picture.left + 20, picture.top, y(52), vexilo::chartrules::kCurrentColour), 0);
 }
 
 // Ten samples a second share each second of the log: spread within it, a
@@ -194,7 +194,7 @@ TEST_F(PlotTest, ASteadyRiseSampledTenTimesASecondIsALine) {
     // some 15 pixels tall in one.
     int tallest = 0, crossed = 0;
     for (int x = picture.left + 10; x < 400; ++x) {
-        const int pixels = picture.Count(x, x, picture.top, picture.bottom - 1, vexilo::samplelog::kCurrentColour);
+        const int pixels = picture.Count(x, x, picture.top, picture.bottom - 1, vexilo::chartrules::kCurrentColour);
         tallest = std::max(tallest, pixels);
         crossed += pixels > 0;
     }
@@ -212,7 +212,7 @@ TEST_F(PlotTest, EverySpikeOfALongLogStaysVisible) {
     // The spike reaches the top quarter.
     const int quarter = (picture.bottom - picture.top) / 4;
     EXPECT_GT(picture.Count(picture.left + 200, picture.left + 400, picture.top, picture.top + quarter,
-                            vexilo::samplelog::kCurrentColour),
+                            vexilo::chartrules::kCurrentColour),
               0);
 }
 
@@ -224,14 +224,14 @@ TEST_F(PlotTest, SeveralLogsEachInTheirColourAndNoPeakWhereTheLogHasNone) {
     ASSERT_EQ(Plot({window, pss, "-o", svg}).status, 0);
     const Picture both(svg);
     EXPECT_GT(
-        both.Count(both.left, both.left + 400, both.top, both.bottom, vexilo::samplelog::kCurrentColour),
+        both.Count(both.left, both.left + 400, both.top, both.bottom, vexilo::chartrules::kCurrentColour),
         100);
     EXPECT_GT(
-        both.Count(both.left, both.left + 400, both.top, both.bottom, vexilo::samplelog::kOverlayColours[0]),
+        both.Count(both.left, both.left + 400, both.top, both.bottom, vexilo::chartrules::kOverlayColours[0]),
         100);
     ASSERT_EQ(Plot({pss, "-o", svg}).status, 0);
     const Picture alone(svg);
-    EXPECT_EQ(alone.Count(alone.left, alone.right, alone.top, alone.bottom, vexilo::samplelog::kPeakColour), 0)
+    EXPECT_EQ(alone.Count(alone.left, alone.right, alone.top, alone.bottom, vexilo::chartrules::kPeakColour), 0)
         << "a recorder's pss log has no kernel's peak";
 }
 

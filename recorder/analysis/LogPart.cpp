@@ -1,4 +1,4 @@
-#include "ChosenPart.h"
+#include "LogPart.h"
 
 #include "AppError.h"
 #include "LocaleTime.h"
@@ -15,7 +15,7 @@ namespace vexilo::recorder {
 namespace {
 
 // A stretch of a log's samples that count the same thing.
-struct Part {
+struct MeasureStretch {
     LogMeasure measure;
     double fromSeconds = 0; // its first sample chosen, from the log's first sample
 };
@@ -23,10 +23,10 @@ struct Part {
 // The samples of the part of a log chosen, summed up as they are read, and
 // what they measure: the window's measure until a recorder's line names
 // another.
-class ChosenPartSink final : public samplelog::SampleSink {
+class LogPartSink final : public samplelog::SampleSink {
 public:
-    ChosenPartSink(const PartChoice& choice, samplelog::SampleSink* everySample)
-        : choice_(choice), everySample_(everySample) {}
+    LogPartSink(const LogPart& part, samplelog::SampleSink* everySample)
+        : part_(part), everySample_(everySample) {}
     void Reserve(std::size_t count) override {
         if (everySample_)
             everySample_->Reserve(count);
@@ -38,7 +38,7 @@ public:
             if (read++ == 0)
                 first_ = sample.time;
             const double since = (sample.time - first_) * 86400;
-            if (since < choice_.skipSeconds || (choice_.untilSeconds && since > *choice_.untilSeconds))
+            if (since < part_.skipSeconds || (part_.untilSeconds && since > *part_.untilSeconds))
                 continue;
             if (parts.empty() || parts.back().measure != measure_)
                 parts.push_back({measure_, since});
@@ -53,10 +53,10 @@ public:
 
     std::size_t read = 0, notes = 0;
     Summary summary;
-    std::vector<Part> parts; // of the samples chosen
+    std::vector<MeasureStretch> parts; // of the samples chosen
 
 private:
-    const PartChoice& choice_;
+    const LogPart& part_;
     samplelog::SampleSink* everySample_;
     basics::DateTime first_ = 0;
     LogMeasure measure_;
@@ -64,10 +64,10 @@ private:
 
 // Samples of two measures make no one trend: which part counts what, so a
 // part can be chosen.
-std::string MixedMeasures(const std::string& log, const std::vector<Part>& parts) {
+std::string MixedMeasures(const std::string& log, const std::vector<MeasureStretch>& parts) {
     std::string text = log + ": its samples count different things, and one trend across them would mean "
                              "nothing:";
-    for (const Part& part : parts)
+    for (const MeasureStretch& part : parts)
         text += "\n  from " + FormatDuration(part.fromSeconds) + ": " + DescribeMeasure(part.measure);
     return text + "\nchoose one part with --skip and --until";
 }
@@ -109,9 +109,9 @@ std::string WhyNoSamples(const std::string& log, const samplelog::LogParser& par
 
 } // namespace
 
-std::optional<LogFigures> ReadPart(const std::string& log, const PartChoice& choice,
+std::optional<LogFigures> ReadLogPart(const std::string& log, const LogPart& part,
                                    samplelog::SampleSink* everySample) {
-    ChosenPartSink sink(choice, everySample);
+    LogPartSink sink(part, everySample);
     std::optional<samplelog::LogFileReader> reader;
     try {
         reader.emplace(log, sink);

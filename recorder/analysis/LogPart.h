@@ -1,15 +1,27 @@
 #pragma once
 
-#include "Compare.h"
+#include "Measure.h"
 #include "SampleSink.h"
+#include "Summary.h"
+
+#include <cstdint>
 
 #include <optional>
 #include <string>
 
 namespace vexilo::recorder {
 
+// A log's figures over the part chosen, as they were read.
+struct LogFigures {
+    std::string log;
+    std::size_t read = 0;      // samples in the whole log
+    std::uint64_t skipped = 0; // lines that are no sample
+    LogMeasure measure;
+    Summary summary; // of the part chosen
+};
+
 // Which part of a log counts, in seconds from its first sample.
-struct PartChoice {
+struct LogPart {
     double skipSeconds = 0;
     std::optional<double> untilSeconds;
 };
@@ -18,7 +30,7 @@ struct PartChoice {
 // when the log cannot be read, has no samples in that part, or that part
 // mixes samples that count different things. everySample, when given, is
 // handed every sample of the log, chosen or not.
-std::optional<LogFigures> ReadPart(const std::string& log, const PartChoice& choice,
-                                   samplelog::SampleSink* everySample = nullptr);
+std::optional<LogFigures> ReadLogPart(const std::string& log, const LogPart& part,
+                                      samplelog::SampleSink* everySample = nullptr);
 
 } // namespace vexilo::recorder

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChosenPart.h"
+#include "LogPart.h"
 #include "ExitStatus.h"
 
 #include <optional>
@@ -12,7 +12,7 @@ namespace vexilo::recorder {
 struct PlotOptions {
     std::vector<std::string> logs;
     std::string output; // an SVG file
-    PartChoice part;    // as report's: the trend is fitted to this part
+    LogPart part;    // as report's: the trend is fitted to this part
     bool clock = false; // several logs: on their clock, not the time since each one's start
     std::string title;
     int width = 800, height = 400;

@@ -4,7 +4,6 @@
 #include "CpuLoad.h"
 #include "LocaleTime.h"
 #include "LogWriter.h"
-#include "Metrics.h"
 #include "Platform.h"
 #include "ProcessList.h"
 #include "RecordOutput.h"
@@ -109,7 +108,7 @@ Clock::time_point NextSampleDue(monitor::SamplePacer& pacer, int intervalMs, Clo
 // tree is recorded after the command ended, for lingerSeconds at most.
 void RecordSamples(WatchedProcesses& watched, const std::string& measureNote, const RecordOptions& options,
                    const Command* command, samplelog::LogWriter& log, Recording& recording,
-                   StatusLine& statusLine, MetricsEndpoint* metrics) {
+                   StatusLine& statusLine, RecordFollower* follower) {
     const Clock::time_point started = Clock::now();
     const Clock::time_point end = options.durationSeconds > 0
                                       ? started + std::chrono::duration_cast<Clock::duration>(
@@ -134,8 +133,8 @@ void RecordSamples(WatchedProcesses& watched, const std::string& measureNote, co
                 log.AppendNote(measureNote);
             log.Append(sample);
             recording.Add(sample, now);
-            if (metrics)
-                metrics->Update(sample, watched.processes(), recording.summary());
+            if (follower)
+                follower->Sampled(sample, watched.processes(), recording.summary());
             statusLine.Show(recording.summary(), *reading, watched, started, now);
             timeIsUp = now >= end;
             sampleDue = std::min(NextSampleDue(pacer, options.intervalMs, now), end);
@@ -267,7 +266,7 @@ std::string MeasureNote(const std::optional<LogMeasure>& before, const RecordOpt
 
 } // namespace
 
-int Record(const RecordOptions& options) {
+int Record(const RecordOptions& options, const MakeFollower& makeFollower) {
     if (!MeasureAvailable(options.measure.memory))
         return kUsage;
     // The CPU load of the first sample is the machine's from now on, not
@@ -304,11 +303,10 @@ int Record(const RecordOptions& options) {
     if (!openLog(path))
         return kFailed;
     WatchStopRequests();
-    std::optional<MetricsEndpoint> metrics;
+    std::unique_ptr<RecordFollower> follower;
     try {
-        // Listening before a command starts: a port in use stops the recorder first.
-        if (!options.metrics.empty())
-            metrics.emplace(options.metrics);
+        if (makeFollower)
+            follower = makeFollower();
     } catch (const basics::AppError& error) {
         std::cerr << "vexilo-record: " << error.what() << "\n";
         return kFailed;
@@ -318,16 +316,15 @@ int Record(const RecordOptions& options) {
             return status;
         pid = command.pid();
     }
-    if (metrics)
-        metrics->Watch({*pid, ShortNameOf(*pid, options), options.label, MeasureWord(options.measure.memory),
-                        options.measure.children});
+    if (follower)
+        follower->Watch(*pid, ShortNameOf(*pid, options));
     WatchedProcesses watched(*pid, options.measure, started, std::cerr);
     Recording recording;
     StatusLine statusLine(!options.quiet && StderrIsTerminal());
     Findings findings{watched, {}, {}};
     try {
         RecordSamples(watched, MeasureNote(logMeasure, options, *pid), options, started, *log, recording,
-                      statusLine, metrics ? &*metrics : nullptr);
+                      statusLine, follower.get());
     } catch (const basics::AppError& error) {
         statusLine.Clear();
         std::cerr << "vexilo-record: " << error.what() << "\n";

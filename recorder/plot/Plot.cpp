@@ -1,7 +1,7 @@
 #include "Plot.h"
 
 #include "ChartColours.h"
-#include "ChosenPart.h"
+#include "LogPart.h"
 #include "Gaps.h"
 #include "PlotAxes.h"
 #include "PlotColumns.h"
@@ -47,7 +47,7 @@ public:
     double firstDays = 0, lastSeconds = 0;
 
 private:
-    samplelog::GapFinder gaps;
+    chartrules::GapFinder gaps;
 };
 
 struct Drawn {
@@ -55,7 +55,7 @@ struct Drawn {
     ColumnSink sink;
 };
 
-std::string Hex(samplelog::Rgb colour) {
+std::string Hex(chartrules::Rgb colour) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
     return text;
@@ -143,9 +143,9 @@ struct LegendEntry {
 constexpr const char* kDashed = " stroke-dasharray=\"5 3\"";
 
 // The first log in the window's colour of current memory, the others in turn.
-samplelog::Rgb LogColour(std::size_t i) {
-    return i == 0 ? samplelog::kCurrentColour
-                  : samplelog::kOverlayColours[(i - 1) % std::size(samplelog::kOverlayColours)];
+chartrules::Rgb LogColour(std::size_t i) {
+    return i == 0 ? chartrules::kCurrentColour
+                  : chartrules::kOverlayColours[(i - 1) % std::size(chartrules::kOverlayColours)];
 }
 
 // Where each log starts on the time axis, and how its seconds map onto it.
@@ -182,13 +182,13 @@ std::string Frame(const PlotOptions& options, const Canvas& canvas, const SizeAx
                       "\" font-family=\"Verdana, DejaVu Sans, sans-serif\" font-size=\"11\">\n"
                       "<defs><linearGradient id=\"back\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop "
                       "offset=\"0\" stop-color=\"" +
-                      Hex(samplelog::kPlotTop) +
+                      Hex(chartrules::kPlotTop) +
                       "\"/><stop offset=\"1\" stop-color=\"#ffffff\"/></linearGradient></defs>\n"
                       "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     svg += Rect(kLeft, kTop, canvas.right() - kLeft, canvas.bottom() - kTop, "id=\"data\" fill=\"url(#back)\"");
     if (!title.empty())
         svg += Text(options.width / 2.0, 20, title, "middle", " font-size=\"13\"");
-    const std::string grid = Hex(samplelog::kGridColour), dotted = " stroke-dasharray=\"1 2\"";
+    const std::string grid = Hex(chartrules::kGridColour), dotted = " stroke-dasharray=\"1 2\"";
     for (const Tick& tick : y.ticks) {
         svg += Line(kLeft, canvas.Y(tick.value), canvas.right(), canvas.Y(tick.value), grid, dotted);
         svg += Text(kLeft - 6, canvas.Y(tick.value) + 4, tick.label, "end");
@@ -203,7 +203,7 @@ std::string Frame(const PlotOptions& options, const Canvas& canvas, const SizeAx
     }
     return svg + "<path d=\"M" + OneDecimal(kLeft) + " " + OneDecimal(kTop) + "V" +
            OneDecimal(canvas.bottom()) + "H" + OneDecimal(canvas.right()) + "\" fill=\"none\" stroke=\"" +
-           Hex(samplelog::kAxisColour) + "\"/>\n";
+           Hex(chartrules::kAxisColour) + "\"/>\n";
 }
 
 // One log: its warm-up shaded, its peak, its line and its trend; what its
@@ -217,7 +217,7 @@ std::string DrawLog(const PlotOptions& options, const Canvas& own, const Drawn& 
                  own.bottom() - kTop, "fill=\"#808080\" fill-opacity=\"0.15\"");
     const bool peak = drawn.figures.measure.plain();
     if (peak)
-        svg += Series(own, drawn.sink, 0, PeakValues, alone ? Hex(samplelog::kPeakColour) : colour, 1.0);
+        svg += Series(own, drawn.sink, 0, PeakValues, alone ? Hex(chartrules::kPeakColour) : colour, 1.0);
     svg += Series(own, drawn.sink, 0, CurrValues, colour, 1.2);
     const Summary& summary = drawn.figures.summary;
     const TrendFitResult fit = TrendFit(summary.trend);
@@ -240,7 +240,7 @@ std::vector<LegendEntry> LegendEntries(const std::vector<Drawn>& logs) {
         const LogFigures& figures = logs[i].figures;
         entries.push_back({colour, alone ? "current memory" : LogName(figures.log), ""});
         if (alone && figures.measure.plain())
-            entries.push_back({Hex(samplelog::kPeakColour), "kernel's peak", ""});
+            entries.push_back({Hex(chartrules::kPeakColour), "kernel's peak", ""});
         const TrendFitResult fit = TrendFit(figures.summary.trend);
         entries.push_back({colour,
                            fit.fits() ? "trend " + FormatRateAndFit(*fit.line)
@@ -273,7 +273,7 @@ public:
         const double top = plotBottom + kGapAbove;
         std::string svg = "<g id=\"legend\">\n" +
                           Rect(left, top, width_, height() - kGapAbove, "fill=\"#ffffff\" stroke=\"" +
-                                                                         Hex(samplelog::kGridColour) + "\"");
+                                                                         Hex(chartrules::kGridColour) + "\"");
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             const LegendEntry& e = entries_[i];
             const double x = left + 6 + places_[i].x, y = top + 16 + kRowHeight * places_[i].row;
@@ -327,7 +327,7 @@ int Plot(const PlotOptions& options) {
     logs.reserve(options.logs.size());
     for (const std::string& log : options.logs) {
         Drawn drawn{{}, ColumnSink(columns)};
-        std::optional<LogFigures> figures = ReadPart(log, options.part, &drawn.sink);
+        std::optional<LogFigures> figures = ReadLogPart(log, options.part, &drawn.sink);
         if (!figures)
             return kFailed;
         drawn.figures = std::move(*figures);

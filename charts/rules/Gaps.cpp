@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vexilo::samplelog {
+namespace vexilo::chartrules {
 
 bool GapFinder::Next(double seconds) {
     const double step = seconds - last_;
@@ -22,4 +22,4 @@ bool GapFinder::Next(double seconds) {
     return gap;
 }
 
-} // namespace vexilo::samplelog
+} // namespace vexilo::chartrules

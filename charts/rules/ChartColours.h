@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vexilo::samplelog {
+namespace vexilo::chartrules {
 
 // The colours a log's columns are charted in, by the window and in the
 // recorder's pictures alike, so the two look like one program.
@@ -20,4 +20,4 @@ inline constexpr Rgb kPlotTop{234, 234, 234};
 inline constexpr Rgb kGridColour{169, 169, 169};
 inline constexpr Rgb kAxisColour{64, 64, 64};
 
-} // namespace vexilo::samplelog
+} // namespace vexilo::chartrules

@@ -1,7 +1,13 @@
 #pragma once
 
 #include "ExitStatus.h"
+#include "LogFormat.h"
 #include "Measure.h"
+#include "Summary.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
 
 #include <cstdint>
 #include <optional>
@@ -20,8 +26,6 @@ struct RecordOptions {
     bool quiet = false;
     LogMeasure measure;        // --memory and --children
     double lingerSeconds = 10; // with children: how long a started command's tree may outlive it
-    std::string metrics;       // --metrics: the address to serve /metrics at, none when empty
-    std::string label;         // --label: a name for the series, none when empty
     // --kill-after: how long a started command may take to end once the
     // recorder asked it to stop before it is killed. Not given: the default
     // after -d or a failed log, and no bound after a stop request passed on.
@@ -30,8 +34,22 @@ struct RecordOptions {
 
 constexpr double kDefaultKillAfterSeconds = 10;
 
+// What follows a recording besides its log (--metrics' endpoint): told of
+// the process once it is known, and of each sample once it is in the log.
+class RecordFollower {
+public:
+    virtual ~RecordFollower() = default;
+    // name: short, never the command line, which can hold secrets.
+    virtual void Watch(std::uint32_t pid, const std::string& name) = 0;
+    virtual void Sampled(const samplelog::Sample& sample, std::size_t processes, const Summary& summary) = 0;
+};
+// Makes the follower once the log is open and before a command starts, so a
+// follower that cannot start stops the recorder first; fails with
+// basics::AppError, one line.
+using MakeFollower = std::function<std::unique_ptr<RecordFollower>()>;
+
 // Records until the process or the command ends, the duration is over or a
 // stop is requested; the exit status (ExitStatus.h), or the command's.
-int Record(const RecordOptions& options);
+int Record(const RecordOptions& options, const MakeFollower& makeFollower = {});
 
 } // namespace vexilo::recorder

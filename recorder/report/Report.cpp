@@ -1,7 +1,8 @@
 #include "Report.h"
 
-#include "ChosenPart.h"
+#include "LogPart.h"
 #include "Compare.h"
+#include "CompareJson.h"
 #include "LogFileReader.h"
 #include "Measure.h"
 #include "Summary.h"
@@ -85,13 +86,13 @@ int Compare(const LogFigures& baseline, const LogFigures& run, const ReportOptio
 int Report(const ReportOptions& options) {
     std::optional<LogFigures> baseline;
     if (options.baseline) {
-        baseline = ReadPart(*options.baseline, options.part);
+        baseline = ReadLogPart(*options.baseline, options.part);
         if (!baseline)
             return kFailed;
     }
     int status = 0;
     for (const std::string& log : options.logs) {
-        const std::optional<LogFigures> figures = ReadPart(log, options.part);
+        const std::optional<LogFigures> figures = ReadLogPart(log, options.part);
         if (!figures) {
             status = CombinedStatus(status, kFailed);
             continue;

@@ -38,15 +38,6 @@ std::string TrendText(const Trend& trend) {
     return fit.fits() ? FormatRateAndFit(*fit.line) : FormatTrendBriefly(trend);
 }
 
-// How much faster the run's memory grows than the baseline's, KiB an hour:
-// only when the run has a trend, against the baseline's slope as measured.
-std::optional<double> TrendChange(const Summary& baseline, const Summary& run) {
-    const TrendFitResult fit = TrendFit(run.trend);
-    if (!fit.fits())
-        return std::nullopt;
-    return fit.line->slopePerHour - MeasuredSlope(baseline);
-}
-
 // Text padded to a width in characters, not bytes: "R²" is three bytes.
 std::string Pad(std::string text, std::size_t width) {
     const std::size_t shown = basics::Utf8Characters(text);
@@ -67,28 +58,14 @@ std::string SizeRow(const char* name, std::int64_t baseline, std::int64_t run) {
                SignedSize(difference) + Percent(difference, static_cast<double>(baseline)));
 }
 
-nlohmann::ordered_json Difference(double baseline, double run) {
-    nlohmann::ordered_json json = {{"absolute", run - baseline}};
-    if (baseline != 0)
-        json["percent"] = 100 * (run - baseline) / baseline;
-    return json;
-}
-
-const char* TrendStateName(TrendState state) {
-    switch (state) {
-    case TrendState::TooFewSamples:
-        return "too_few_samples";
-    case TrendState::TooShort:
-        return "too_short";
-    case TrendState::NoLineFits:
-        return "no_line_fits";
-    case TrendState::Fits:
-        break;
-    }
-    return "fits";
-}
-
 } // namespace
+
+std::optional<double> TrendChange(const Summary& baseline, const Summary& run) {
+    const TrendFitResult fit = TrendFit(run.trend);
+    if (!fit.fits())
+        return std::nullopt;
+    return fit.line->slopePerHour - MeasuredSlope(baseline);
+}
 
 Regression JudgeRegression(const Summary& baseline, const Summary& run, double percent) {
     Regression r;
@@ -139,58 +116,6 @@ std::string FormatRegression(const Regression& regression, double percent) {
     if (!regression.above())
         text += std::string("within ") + limit + " of the baseline\n";
     return text;
-}
-
-nlohmann::ordered_json FiguresJson(const LogFigures& figures) {
-    const Summary& summary = figures.summary;
-    nlohmann::ordered_json json = {
-        {"log", figures.log},
-        {"samples_read", figures.read},
-        {"lines_skipped", figures.skipped},
-        {"memory", MeasureWord(figures.measure.memory)},
-        {"children", figures.measure.children},
-        {"samples", summary.samples},
-        {"span_seconds", summary.SpanSeconds()},
-        {"memory_kib",
-         {{"first", summary.firstCurr},
-          {"last", summary.lastCurr},
-          {"min", summary.minCurr},
-          {"max", summary.maxCurr}}},
-        {"peak_kib", summary.peak},
-        {"cpu_percent",
-         {{"mean", summary.loadSum / static_cast<double>(summary.samples)}, {"max", summary.maxLoad}}},
-    };
-    const TrendFitResult fit = TrendFit(summary.trend);
-    nlohmann::ordered_json trend = {{"state", TrendStateName(fit.state)}};
-    if (fit.fits())
-        trend["kib_per_hour"] = fit.line->slopePerHour;
-    if (fit.line) {
-        trend["r2"] = fit.line->r2;
-        trend["points"] = fit.line->points;
-        trend["span_seconds"] = fit.line->spanSeconds;
-    }
-    json["trend"] = trend;
-    return json;
-}
-
-nlohmann::ordered_json ComparisonJson(const LogFigures& baseline, const LogFigures& run,
-                                      const std::optional<Regression>& regression) {
-    const Summary &a = baseline.summary, &b = run.summary;
-    nlohmann::ordered_json change = {
-        {"samples", static_cast<double>(b.samples) - static_cast<double>(a.samples)},
-        {"span_seconds", b.SpanSeconds() - a.SpanSeconds()},
-        {"max_kib", Difference(static_cast<double>(a.maxCurr), static_cast<double>(b.maxCurr))},
-        {"last_kib", Difference(static_cast<double>(a.lastCurr), static_cast<double>(b.lastCurr))},
-    };
-    if (baseline.measure.plain() && run.measure.plain())
-        change["peak_kib"] = Difference(static_cast<double>(a.peak), static_cast<double>(b.peak));
-    if (const std::optional<double> trend = TrendChange(a, b))
-        change["kib_per_hour"] = *trend;
-    nlohmann::ordered_json json = {
-        {"baseline", FiguresJson(baseline)}, {"run", FiguresJson(run)}, {"change", change}};
-    if (regression)
-        json["regressed"] = {{"peak", regression->peakAbove}, {"trend", regression->slopeAbove}};
-    return json;
 }
 
 } // namespace vexilo::recorder

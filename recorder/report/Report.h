@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChosenPart.h"
+#include "LogPart.h"
 #include "ExitStatus.h"
 
 #include <optional>
@@ -11,7 +11,7 @@ namespace vexilo::recorder {
 
 struct ReportOptions {
     std::vector<std::string> logs;
-    PartChoice part;
+    LogPart part;
     std::optional<double> maxGrowthPerHour;  // KiB an hour
     std::optional<std::string> baseline;     // each log is compared with it
     std::optional<double> maxRegressPercent; // of the baseline's highest memory

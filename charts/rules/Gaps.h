@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-namespace vexilo::samplelog {
+namespace vexilo::chartrules {
 
 // Where a chart's line breaks: between two neighbouring samples that are
 // much further apart than the steps before them, such as a log continued
@@ -27,4 +27,4 @@ private:
     double sum_ = 0, last_ = 0;
 };
 
-} // namespace vexilo::samplelog
+} // namespace vexilo::chartrules

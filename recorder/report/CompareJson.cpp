@@ -1,0 +1,83 @@
+#include "CompareJson.h"
+
+#include "Compare.h"
+
+namespace vexilo::recorder {
+namespace {
+
+nlohmann::ordered_json Difference(double baseline, double run) {
+    nlohmann::ordered_json json = {{"absolute", run - baseline}};
+    if (baseline != 0)
+        json["percent"] = 100 * (run - baseline) / baseline;
+    return json;
+}
+
+const char* TrendStateName(TrendState state) {
+    switch (state) {
+    case TrendState::TooFewSamples:
+        return "too_few_samples";
+    case TrendState::TooShort:
+        return "too_short";
+    case TrendState::NoLineFits:
+        return "no_line_fits";
+    case TrendState::Fits:
+        break;
+    }
+    return "fits";
+}
+
+} // namespace
+
+nlohmann::ordered_json FiguresJson(const LogFigures& figures) {
+    const Summary& summary = figures.summary;
+    nlohmann::ordered_json json = {
+        {"log", figures.log},
+        {"samples_read", figures.read},
+        {"lines_skipped", figures.skipped},
+        {"memory", MeasureWord(figures.measure.memory)},
+        {"children", figures.measure.children},
+        {"samples", summary.samples},
+        {"span_seconds", summary.SpanSeconds()},
+        {"memory_kib",
+         {{"first", summary.firstCurr},
+          {"last", summary.lastCurr},
+          {"min", summary.minCurr},
+          {"max", summary.maxCurr}}},
+        {"peak_kib", summary.peak},
+        {"cpu_percent",
+         {{"mean", summary.loadSum / static_cast<double>(summary.samples)}, {"max", summary.maxLoad}}},
+    };
+    const TrendFitResult fit = TrendFit(summary.trend);
+    nlohmann::ordered_json trend = {{"state", TrendStateName(fit.state)}};
+    if (fit.fits())
+        trend["kib_per_hour"] = fit.line->slopePerHour;
+    if (fit.line) {
+        trend["r2"] = fit.line->r2;
+        trend["points"] = fit.line->points;
+        trend["span_seconds"] = fit.line->spanSeconds;
+    }
+    json["trend"] = trend;
+    return json;
+}
+
+nlohmann::ordered_json ComparisonJson(const LogFigures& baseline, const LogFigures& run,
+                                      const std::optional<Regression>& regression) {
+    const Summary &a = baseline.summary, &b = run.summary;
+    nlohmann::ordered_json change = {
+        {"samples", static_cast<double>(b.samples) - static_cast<double>(a.samples)},
+        {"span_seconds", b.SpanSeconds() - a.SpanSeconds()},
+        {"max_kib", Difference(static_cast<double>(a.maxCurr), static_cast<double>(b.maxCurr))},
+        {"last_kib", Difference(static_cast<double>(a.lastCurr), static_cast<double>(b.lastCurr))},
+    };
+    if (baseline.measure.plain() && run.measure.plain())
+        change["peak_kib"] = Difference(static_cast<double>(a.peak), static_cast<double>(b.peak));
+    if (const std::optional<double> trend = TrendChange(a, b))
+        change["kib_per_hour"] = *trend;
+    nlohmann::ordered_json json = {
+        {"baseline", FiguresJson(baseline)}, {"run", FiguresJson(run)}, {"change", change}};
+    if (regression)
+        json["regressed"] = {{"peak", regression->peakAbove}, {"trend", regression->slopeAbove}};
+    return json;
+}
+
+} // namespace vexilo::recorder
