@@ -168,8 +168,8 @@ TEST_F(RecorderTest, ACommandsFirstSampleIsItsProgramsOwn) {
 }
 
 // The machine's load since the recording began, not since the machine
-// started: with every core kept busy by the command, the first sample reads
-// busy, well above the average since boot.
+// started: with every core kept busy, the first sample reads busy, well
+// above the average since boot.
 TEST_F(RecorderTest, TheFirstCpuLoadIsTheRecordingsOwn) {
     vexilo::monitor::CpuTimes times;
     ASSERT_TRUE(vexilo::monitor::ReadCpuTimes(times));
@@ -178,11 +178,22 @@ TEST_F(RecorderTest, TheFirstCpuLoadIsTheRecordingsOwn) {
     if (sinceBoot > 85)
         GTEST_SKIP() << "the machine has been busy since it started (" << sinceBoot
                      << "%): a busy first sample tells nothing apart";
-    const std::string log = dir.File("cpu.log");
-    // A loop on each processor /proc/stat counts (nproc may count fewer in a container).
-    const std::string spin =
-        "for i in $(seq $(grep -c '^cpu[0-9]' /proc/stat)); do while :; do :; done & done; wait";
-    EXPECT_EQ(Run({"-i", "100000", "-d", "1", "-q", "-o", log, "--", "sh", "-c", spin}).status, 143);
+    const std::string log = dir.File("cpu.log"), ready = dir.File("spinning");
+    // A loop on each processor /proc/stat counts (nproc may count fewer in a
+    // container), all running before the recorder starts, in a group of their own.
+    const std::string spin = "for i in $(seq $(grep -c '^cpu[0-9]' /proc/stat)); do while :; do :; done & done; "
+                             "echo > " + ready + "; wait";
+    const pid_t spinner = fork();
+    if (spinner == 0) {
+        setpgid(0, 0);
+        execlp("sh", "sh", "-c", spin.c_str(), nullptr);
+        _exit(127);
+    }
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(ready); }));
+    const Result result = Run({"-i", "100000", "-d", "0.5", "-q", "-o", log, "-p", std::to_string(spinner)});
+    kill(-spinner, SIGKILL);
+    waitpid(spinner, nullptr, 0);
+    EXPECT_EQ(result.status, 0) << result.err;
     const vexilo::samplelog::LogColumns columns = vexilo::samplelog::ReadLogFile(log);
     ASSERT_FALSE(columns.load.empty());
     EXPECT_GE(columns.load[0], std::max(75, (sinceBoot + 100) / 2)) << "since boot: " << sinceBoot << "%";
