@@ -64,10 +64,11 @@ std::tm DecodeDateTime(DateTime value) {
     const double whole = std::trunc(value);
     const long long days = static_cast<long long>(whole);
     // Round to the millisecond so 12:00:00 does not come back as 11:59:59.999.
+    constexpr auto kMsPerDay = static_cast<long long>(kSecondsPerDay) * 1000;
     long long ms = std::llround(std::fabs(value - whole) * kSecondsPerDay * 1000.0);
     long long dayShift = 0;
-    if (ms >= 86400000LL) {
-        ms -= 86400000LL;
+    if (ms >= kMsPerDay) {
+        ms -= kMsPerDay;
         dayShift = value >= 0 ? 1 : -1;
     }
     std::tm local{};

@@ -11,11 +11,11 @@ namespace vexilo::charts {
 constexpr double kUnixEpochDateTime = 25569.0; // 1970-01-01 as a date-time number
 
 inline double ChartKey(basics::DateTime time) {
-    return (time - kUnixEpochDateTime) * 86400.0;
+    return (time - kUnixEpochDateTime) * basics::kSecondsPerDay;
 }
 
 inline basics::DateTime DateTimeFromChartKey(double key) {
-    return key / 86400.0 + kUnixEpochDateTime;
+    return key / basics::kSecondsPerDay + kUnixEpochDateTime;
 }
 
 } // namespace vexilo::charts

@@ -46,7 +46,8 @@ CLI::Validator WithUnits(Units units, bool unitRequired, const std::string& name
 CLI::Option* AddDurationOption(CLI::App& app, const std::string& name, double& seconds,
                                const std::string& description) {
     return app.add_option(name, seconds, description)
-        ->transform(WithUnits({{"s", 1}, {"m", 60}, {"h", 3600}, {"d", 86400}}, false, "DURATION"));
+        ->transform(
+            WithUnits({{"s", 1}, {"m", 60}, {"h", 3600}, {"d", basics::kSecondsPerDay}}, false, "DURATION"));
 }
 
 CLI::Option* AddRateOption(CLI::App& app, const std::string& name, double& kibPerHour,

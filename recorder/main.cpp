@@ -153,10 +153,12 @@ struct PlotCommand {
 // --metrics: the recording's samples served to Prometheus.
 class MetricsFollower final : public vexilo::recorder::RecordFollower {
 public:
-    MetricsFollower(const std::string& address, std::string label, const vexilo::recorder::LogMeasure& measure)
+    MetricsFollower(const std::string& address, std::string label,
+                    const vexilo::recorder::LogMeasure& measure)
         : endpoint_(address), label_(std::move(label)), measure_(measure) {}
     void Watch(std::uint32_t pid, const std::string& name) override {
-        endpoint_.Watch({pid, name, label_, vexilo::recorder::MeasureWord(measure_.memory), measure_.children});
+        endpoint_.Watch(
+            {pid, name, label_, vexilo::recorder::MeasureWord(measure_.memory), measure_.children});
     }
     void Sampled(const vexilo::samplelog::Sample& sample, std::size_t processes,
                  const vexilo::recorder::Summary& summary) override {
@@ -175,14 +177,15 @@ struct RecordCommand {
     std::uint32_t pid = 0;
     std::string name, memory = "rss", metrics, label;
     double killAfter = 0;
-    CLI::Option *pidOption = nullptr, *nameOption = nullptr, *killAfterOption = nullptr, *metricsOption = nullptr;
+    CLI::Option *pidOption = nullptr, *nameOption = nullptr, *killAfterOption = nullptr,
+                *metricsOption = nullptr;
 
     void Add(CLI::App& app) {
         pidOption =
             app.add_option("-p,--pid", pid, "Watch the running process PID")->check(CLI::PositiveNumber);
         nameOption = app.add_option("-n,--name", name,
-                                          "Watch the process of that name; when several have it, list them and "
-                                          "exit with status 2");
+                                    "Watch the process of that name; when several have it, list them and "
+                                    "exit with status 2");
         pidOption->excludes(nameOption);
         app.add_option("-i,--interval", options.intervalMs, "Milliseconds between samples, 10 to 100000")
             ->check(CLI::Range(10, 100000))
@@ -190,10 +193,11 @@ struct RecordCommand {
         app.add_option("-o,--output", options.output,
                        "The log; an existing log is continued after its last line (default: "
                        "vexilo-PID-YYYYmmdd-HHMMSS.log here, made before a command starts)");
-        vexilo::recorder::AddDurationOption(app, "-d,--duration", options.durationSeconds,
-                                            "Stop recording after this long (90s, 10m, 2h; plain numbers are "
-                                            "seconds; 0, the default: no limit); a command started is then asked "
-                                            "to stop");
+        vexilo::recorder::AddDurationOption(
+            app, "-d,--duration", options.durationSeconds,
+            "Stop recording after this long (90s, 10m, 2h; plain numbers are "
+            "seconds; 0, the default: no limit); a command started is then asked "
+            "to stop");
         app.add_flag("-q,--quiet", options.quiet, "No status line and no summary; errors only");
         app.add_flag("--children", options.measure.children,
                      "Record the process and all its descendants, found again at every sample, their memory "
@@ -210,7 +214,8 @@ struct RecordCommand {
                "divided among the processes that share it, so a tree's total counts every page once. "
                "Reading pss walks the page tables: about 10 ms of CPU per GiB resident, where rss and anon "
                "take some microseconds a process whatever its size; a reading that takes over a tenth of "
-               "the interval is said once. A log of any other measure than rss of one process begins its samples "
+               "the interval is said once. A log of any other measure than rss of one process begins its "
+               "samples "
                "with a line "
                "that says so")
             ->check(CLI::IsMember({"rss", "anon", "pss"}))
@@ -221,8 +226,10 @@ struct RecordCommand {
                                             "lists what still ran");
         killAfterOption = vexilo::recorder::AddDurationOption(
             app, "--kill-after", killAfter,
-            "How long a command started may take to end once the recorder asked it to stop before it is killed "
-            "(SIGKILL to its process group, with --children to its whole tree; on Windows TerminateProcess, or "
+            "How long a command started may take to end once the recorder asked it to stop before it is "
+            "killed "
+            "(SIGKILL to its process group, with --children to its whole tree; on Windows TerminateProcess, "
+            "or "
             "its job's): after -d or a failed log, 10s by default; after a stop request passed on, only when "
             "given");
         metricsOption =
@@ -245,10 +252,13 @@ struct RecordCommand {
         app.footer(
             "Options end at -- or at the first word that does not begin with -: the command and its "
             "arguments.\n\n"
-            "A command is started with the recorder's standard streams and sampled from its start to its end; "
+            "A command is started with the recorder's standard streams and sampled from its start to its "
+            "end; "
             "a command stopped (Ctrl-Z, SIGSTOP, a debugger) is still sampled. Its exit status is the "
-            "recorder's (128+N after signal N), and the summary gives the most memory any one of its processes "
-            "held, as the kernel counted it between samples too. It runs in a process group of its own: Ctrl-C, "
+            "recorder's (128+N after signal N), and the summary gives the most memory any one of its "
+            "processes "
+            "held, as the kernel counted it between samples too. It runs in a process group of its own: "
+            "Ctrl-C, "
             "a termination request or a hang-up, whether sent to the recorder or to its whole process group, "
             "ends the recording on a whole line and reaches the command once, from the recorder, which then "
             "waits for it to end. When -d runs out or the log fails, the command gets a termination request "
@@ -261,8 +271,10 @@ struct RecordCommand {
             "Each line is written at once and is on the disk at most a second after it was written.\n\n" +
             kTrendRule +
             "\n\nExit status: 0 done; 1 the process is not there or cannot be read, the log cannot be "
-            "written, or --metrics cannot listen; 2 a bad option, a measure this system does not give (pss on "
-            "Windows, or on Linux before 4.14), --metrics on Windows, or a name several processes have; 126 the "
+            "written, or --metrics cannot listen; 2 a bad option, a measure this system does not give (pss "
+            "on "
+            "Windows, or on Linux before 4.14), --metrics on Windows, or a name several processes have; 126 "
+            "the "
             "command cannot be run; 127 "
             "the command is not found; otherwise the command's own.");
     }
@@ -298,9 +310,8 @@ struct RecordCommand {
                       << ": not a port or ADDRESS:PORT (an IPv4 address, [IPv6] or localhost)\n";
             return vexilo::recorder::kUsage;
         }
-        return vexilo::recorder::Record(options, [&] {
-            return std::make_unique<MetricsFollower>(*address, label, options.measure);
-        });
+        return vexilo::recorder::Record(
+            options, [&] { return std::make_unique<MetricsFollower>(*address, label, options.measure); });
     }
 };
 

@@ -215,7 +215,7 @@ bool LocaleTimeParser::ParseWith(const Template& layout, std::string_view text, 
     }
     // The same sum EncodeDateTime makes, so both give the very same number.
     value = cachedDate_ >= 0
-                ? cachedDate_ + ((hour * 60.0 + minute) * 60.0 + second) / 86400.0
+                ? cachedDate_ + ((hour * 60.0 + minute) * 60.0 + second) / basics::kSecondsPerDay
                 : basics::EncodeDateTime(basics::CivilTime(year, month, day, hour, minute, second));
     return true;
 }

@@ -37,12 +37,12 @@ public:
         for (const samplelog::Sample& sample : samples) {
             if (read++ == 0)
                 first_ = sample.time;
-            const double since = (sample.time - first_) * 86400;
+            const double since = (sample.time - first_) * basics::kSecondsPerDay;
             if (since < part_.skipSeconds || (part_.untilSeconds && since > *part_.untilSeconds))
                 continue;
             if (parts.empty() || parts.back().measure != measure_)
                 parts.push_back({measure_, since});
-            summary.Add(sample, sample.time * 86400);
+            summary.Add(sample, sample.time * basics::kSecondsPerDay);
         }
     }
     void Note(std::string_view line) override {
@@ -110,7 +110,7 @@ std::string WhyNoSamples(const std::string& log, const samplelog::LogParser& par
 } // namespace
 
 std::optional<LogFigures> ReadLogPart(const std::string& log, const LogPart& part,
-                                   samplelog::SampleSink* everySample) {
+                                      samplelog::SampleSink* everySample) {
     LogPartSink sink(part, everySample);
     std::optional<samplelog::LogFileReader> reader;
     try {

@@ -5,7 +5,6 @@
 #include "Summary.h"
 
 #include <cstdint>
-
 #include <optional>
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "Plot.h"
 
 #include "ChartColours.h"
-#include "LogPart.h"
 #include "Gaps.h"
+#include "LogPart.h"
 #include "PlotAxes.h"
 #include "PlotColumns.h"
 #include "Svg.h"
@@ -35,7 +35,7 @@ public:
         for (const samplelog::Sample& sample : samples) {
             if (read++ == 0)
                 firstDays = sample.time;
-            const double since = (sample.time - firstDays) * 86400;
+            const double since = (sample.time - firstDays) * basics::kSecondsPerDay;
             lastSeconds = std::max(lastSeconds, since);
             columns.Add(since, static_cast<double>(sample.curr), static_cast<double>(sample.peak),
                         gaps.Next(since));
@@ -152,7 +152,7 @@ chartrules::Rgb LogColour(std::size_t i) {
 struct TimeAxis {
     bool clock;
     double start(const Drawn& drawn) const { return clock ? drawn.sink.firstDays : 0; }
-    double perSecond() const { return clock ? 1.0 / 86400 : 1; }
+    double perSecond() const { return clock ? 1.0 / basics::kSecondsPerDay : 1; }
 };
 
 // The axes' ranges over all the logs: time, and memory (with the peak where
@@ -185,7 +185,8 @@ std::string Frame(const PlotOptions& options, const Canvas& canvas, const SizeAx
                       Hex(chartrules::kPlotTop) +
                       "\"/><stop offset=\"1\" stop-color=\"#ffffff\"/></linearGradient></defs>\n"
                       "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    svg += Rect(kLeft, kTop, canvas.right() - kLeft, canvas.bottom() - kTop, "id=\"data\" fill=\"url(#back)\"");
+    svg +=
+        Rect(kLeft, kTop, canvas.right() - kLeft, canvas.bottom() - kTop, "id=\"data\" fill=\"url(#back)\"");
     if (!title.empty())
         svg += Text(options.width / 2.0, 20, title, "middle", " font-size=\"13\"");
     const std::string grid = Hex(chartrules::kGridColour), dotted = " stroke-dasharray=\"1 2\"";
@@ -223,8 +224,8 @@ std::string DrawLog(const PlotOptions& options, const Canvas& own, const Drawn& 
     const TrendFitResult fit = TrendFit(summary.trend);
     if (!fit.fits())
         return svg;
-    const double from = summary.firstSeconds - drawn.sink.firstDays * 86400,
-                 to = summary.lastSeconds - drawn.sink.firstDays * 86400;
+    const double from = summary.firstSeconds - drawn.sink.firstDays * basics::kSecondsPerDay,
+                 to = summary.lastSeconds - drawn.sink.firstDays * basics::kSecondsPerDay;
     const double atTo = fit.line->intercept + fit.line->slopePerHour * (to - from) / 3600;
     return svg + Line(own.X(from), own.Y(fit.line->intercept), own.X(to), own.Y(atTo), colour,
                       std::string(" stroke-width=\"1.2\"") + kDashed);
@@ -271,9 +272,9 @@ public:
     double height() const { return kGapAbove + kRowHeight * (rows_ + 1) + 8; }
     std::string Draw(double left, double plotBottom) const {
         const double top = plotBottom + kGapAbove;
-        std::string svg = "<g id=\"legend\">\n" +
-                          Rect(left, top, width_, height() - kGapAbove, "fill=\"#ffffff\" stroke=\"" +
-                                                                         Hex(chartrules::kGridColour) + "\"");
+        std::string svg =
+            "<g id=\"legend\">\n" + Rect(left, top, width_, height() - kGapAbove,
+                                         "fill=\"#ffffff\" stroke=\"" + Hex(chartrules::kGridColour) + "\"");
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             const LegendEntry& e = entries_[i];
             const double x = left + 6 + places_[i].x, y = top + 16 + kRowHeight * places_[i].row;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LogPart.h"
 #include "ExitStatus.h"
+#include "LogPart.h"
 
 #include <optional>
 #include <string>
@@ -12,7 +12,7 @@ namespace vexilo::recorder {
 struct PlotOptions {
     std::vector<std::string> logs;
     std::string output; // an SVG file
-    LogPart part;    // as report's: the trend is fitted to this part
+    LogPart part;       // as report's: the trend is fitted to this part
     bool clock = false; // several logs: on their clock, not the time since each one's start
     std::string title;
     int width = 800, height = 400;

@@ -103,10 +103,11 @@ SizeAxis MakeSizeAxis(double lowKiB, double highKiB) {
 }
 
 std::vector<Tick> ClockTicks(double lowDays, double highDays) {
-    const double step = TimeStep((highDays - lowDays) * 86400);
+    const double step = TimeStep((highDays - lowDays) * basics::kSecondsPerDay);
     std::vector<Tick> ticks;
-    for (double s = std::ceil(lowDays * 86400 / step) * step; s <= highDays * 86400; s += step)
-        ticks.push_back({s / 86400, ClockLabel(s / 86400)});
+    for (double s = std::ceil(lowDays * basics::kSecondsPerDay / step) * step;
+         s <= highDays * basics::kSecondsPerDay; s += step)
+        ticks.push_back({s / basics::kSecondsPerDay, ClockLabel(s / basics::kSecondsPerDay)});
     return ticks;
 }
 

@@ -14,8 +14,10 @@ std::string XmlText(std::string_view text);
 
 std::string OneDecimal(double value);
 // Text at a point; a line feed in it starts a second line below.
-std::string Text(double x, double y, std::string_view text, const char* anchor, const std::string& extra = {});
-std::string Line(double x1, double y1, double x2, double y2, const std::string& colour, const std::string& extra);
+std::string Text(double x, double y, std::string_view text, const char* anchor,
+                 const std::string& extra = {});
+std::string Line(double x1, double y1, double x2, double y2, const std::string& colour,
+                 const std::string& extra);
 // extra holds the fill and any other attributes.
 std::string Rect(double x, double y, double width, double height, const std::string& extra);
 

@@ -37,7 +37,8 @@ public:
     // Waits for it to end: its exit status, or 128 + N after signal N, as
     // shells give it. A stop request beyond the first requestsSeen, or the
     // deadline, ends the wait early: none then.
-    std::optional<int> Wait(int requestsSeen, std::optional<std::chrono::steady_clock::time_point> deadline = {});
+    std::optional<int> Wait(int requestsSeen,
+                            std::optional<std::chrono::steady_clock::time_point> deadline = {});
     // Ends it at once, with no chance to refuse: on Linux SIGKILL to its
     // process group and, started with wholeTree, to every process of its
     // tree; on Windows its job, or the process alone, is terminated with

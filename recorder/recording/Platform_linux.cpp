@@ -135,7 +135,8 @@ void Command::RequestStop() const {
     SignalGroup(static_cast<pid_t>(pid_), SIGTERM);
 }
 
-std::optional<int> Command::Wait(int requestsSeen, std::optional<std::chrono::steady_clock::time_point> deadline) {
+std::optional<int> Command::Wait(int requestsSeen,
+                                 std::optional<std::chrono::steady_clock::time_point> deadline) {
     while (!Ended()) {
         if (StopRequestCount() > requestsSeen)
             return std::nullopt;

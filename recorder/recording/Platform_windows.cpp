@@ -106,7 +106,8 @@ void Command::RequestStop() const {
     GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, pid_);
 }
 
-std::optional<int> Command::Wait(int requestsSeen, std::optional<std::chrono::steady_clock::time_point> deadline) {
+std::optional<int> Command::Wait(int requestsSeen,
+                                 std::optional<std::chrono::steady_clock::time_point> deadline) {
     const auto process = reinterpret_cast<HANDLE>(handle_);
     while (!Ended()) {
         if (StopRequestCount() > requestsSeen)

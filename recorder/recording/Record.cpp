@@ -203,7 +203,8 @@ int EndCommand(Command& command, const Summary& summary, Findings& findings, con
     }
     std::optional<Clock::time_point> deadline;
     if (bound)
-        deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*bound));
+        deadline =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*bound));
     std::optional<int> commandStatus = command.Wait(requestsSeen, deadline);
     if (!commandStatus) {
         findings.killed = StopRequestCount() > requestsSeen

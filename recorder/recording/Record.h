@@ -6,10 +6,9 @@
 #include "Summary.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
-
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>

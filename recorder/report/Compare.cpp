@@ -94,8 +94,7 @@ std::string FormatComparison(const LogFigures& baseline, const LogFigures& run) 
         text += SizeRow("kernel's peak", a.peak, b.peak);
     text += SizeRow("at the end", a.lastCurr, b.lastCurr);
     const std::optional<double> change = TrendChange(a, b);
-    text += Row("trend", TrendText(a.trend), TrendText(b.trend),
-                change ? FormatRate(*change) : "");
+    text += Row("trend", TrendText(a.trend), TrendText(b.trend), change ? FormatRate(*change) : "");
     return text;
 }
 

@@ -1,9 +1,9 @@
 #include "Report.h"
 
-#include "LogPart.h"
 #include "Compare.h"
 #include "CompareJson.h"
 #include "LogFileReader.h"
+#include "LogPart.h"
 #include "Measure.h"
 #include "Summary.h"
 

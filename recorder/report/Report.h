@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LogPart.h"
 #include "ExitStatus.h"
+#include "LogPart.h"
 
 #include <optional>
 #include <string>
