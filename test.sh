@@ -6,8 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 windows=1
 windows_gui=0
+quick=0
 for arg in "$@"; do
   case $arg in
+  --quick) quick=1 ;;           # the inner loop: build, the dev tests, lint
   --no-windows) windows=0 ;;    # quick local runs only; CI runs everything
   --windows-gui) windows_gui=1 ;; # build Qt for Windows first when it is not there
   esac
@@ -21,6 +23,10 @@ cmake --build --preset "$preset"
 # QT_QPA_PLATFORM=offscreen themselves), the program in a real window under
 # xvfb-run.
 ctest --preset "$preset" --output-on-failure -j2
+if [ "$quick" -eq 1 ]; then
+  scripts/lint.sh "build/$preset"
+  exit 0
+fi
 # The tests that start programs and wait for them, again with both cores busy.
 scripts/under-load.sh "$preset"
 # Every test again, built with AddressSanitizer and UBSan, so a leak, an

@@ -109,8 +109,8 @@ void TForm1::SetUpCharts() {
     // The series as designed; their X values are date-times from the start.
     Series1 = Chart1->AddLineSeries(QStringLiteral("Текущая"),
                                     QPen(charts::ToQColor(chartrules::kCurrentColour)), true);
-    Series2 = Chart1->AddLineSeries(QStringLiteral("Пиковая"), QPen(charts::ToQColor(chartrules::kPeakColour)),
-                                    false);
+    Series2 = Chart1->AddLineSeries(QStringLiteral("Пиковая"),
+                                    QPen(charts::ToQColor(chartrules::kPeakColour)), false);
     LineSeries3 = Chart2->AddLineSeries(QStringLiteral("Система"),
                                         QPen(charts::ToQColor(chartrules::kLoadColour)), true);
     tcomm->SetChart(Chart1);

@@ -5,8 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXILO_FUZZ=ON \
-  -DVEXILO_BUILD_GUI=OFF -DVEXILO_BUILD_TESTS=OFF -DVEXILO_BUILD_BENCH=OFF >/dev/null
+cmake --preset fuzz >/dev/null
 cmake --build build/fuzz
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT

@@ -5,8 +5,7 @@
 # command with the installed recorder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXILO_BUILD_TESTS=OFF \
-  -DVEXILO_BUILD_BENCH=OFF >/dev/null
+cmake --preset package >/dev/null
 cmake --build build/package --target vexilo vexilo-record vexilo-record-man
 rm -f build/package/*.deb
 (cd build/package && cpack -G DEB >/dev/null)

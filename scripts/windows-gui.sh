@@ -29,10 +29,7 @@ cp /usr/share/fonts/truetype/liberation2/*.ttf /usr/share/fonts/truetype/dejavu/
   "$WINEPREFIX/drive_c/windows/Fonts/"
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Verdana /t REG_SZ /d 'DejaVu Sans' /f >/dev/null
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DQT_HOST_PATH=/usr \
-  -DVEXILO_SHARED_RUNTIME=ON -DVEXILO_BUILD_GUI=ON -DVEXILO_QCUSTOMPLOT_SOURCE="$qcp" >/dev/null
+VEXILO_QT_WINDOWS_PREFIX=$qt VEXILO_QCUSTOMPLOT_SOURCE_DIR=$qcp cmake --preset windows-gui >/dev/null
 cmake --build "$build" --target vexilo-zip vexilo-memhog vexilo-childwindows widget_tests
 zip=$(ls "$build"/Vexilo-*-windows-x86_64.zip)
 

@@ -4,8 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/win
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --preset windows >/dev/null
 export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all
 # A running server and a prepared prefix, or the first test pays the cold start.
 mkdir -p "$WINEPREFIX"

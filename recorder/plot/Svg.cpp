@@ -79,18 +79,20 @@ std::string OneDecimal(double value) {
 }
 
 std::string Text(double x, double y, std::string_view text, const char* anchor, const std::string& extra) {
-    std::string out = "<text x=\"" + OneDecimal(x) + "\" y=\"" + OneDecimal(y) + "\" text-anchor=\"" + anchor +
-                      "\"" + extra + ">";
+    std::string out = "<text x=\"" + OneDecimal(x) + "\" y=\"" + OneDecimal(y) + "\" text-anchor=\"" +
+                      anchor + "\"" + extra + ">";
     const std::size_t feed = text.find('\n');
     if (feed == std::string_view::npos)
         return out + XmlText(text) + "</text>\n";
-    return out + "<tspan x=\"" + OneDecimal(x) + "\">" + XmlText(text.substr(0, feed)) + "</tspan><tspan x=\"" +
-           OneDecimal(x) + "\" dy=\"13\">" + XmlText(text.substr(feed + 1)) + "</tspan></text>\n";
+    return out + "<tspan x=\"" + OneDecimal(x) + "\">" + XmlText(text.substr(0, feed)) +
+           "</tspan><tspan x=\"" + OneDecimal(x) + "\" dy=\"13\">" + XmlText(text.substr(feed + 1)) +
+           "</tspan></text>\n";
 }
 
-std::string Line(double x1, double y1, double x2, double y2, const std::string& colour, const std::string& extra) {
-    return "<line x1=\"" + OneDecimal(x1) + "\" y1=\"" + OneDecimal(y1) + "\" x2=\"" + OneDecimal(x2) + "\" y2=\"" +
-           OneDecimal(y2) + "\" stroke=\"" + colour + "\"" + extra + "/>\n";
+std::string Line(double x1, double y1, double x2, double y2, const std::string& colour,
+                 const std::string& extra) {
+    return "<line x1=\"" + OneDecimal(x1) + "\" y1=\"" + OneDecimal(y1) + "\" x2=\"" + OneDecimal(x2) +
+           "\" y2=\"" + OneDecimal(y2) + "\" stroke=\"" + colour + "\"" + extra + "/>\n";
 }
 
 std::string Rect(double x, double y, double width, double height, const std::string& extra) {

@@ -1,4 +1,5 @@
 #include "Compare.h"
+
 #include "CompareJson.h"
 #include "Report.h"
 
@@ -15,7 +16,8 @@ using testing::Not;
 
 // A run of samples every so many seconds from start KiB, growing by step
 // KiB each; wobble adds +-wobble KiB on alternate samples.
-Summary Ramp(std::size_t samples, double step, double every = 1, std::int64_t wobble = 0, double start = 1024) {
+Summary Ramp(std::size_t samples, double step, double every = 1, std::int64_t wobble = 0,
+             double start = 1024) {
     Summary summary;
     for (std::size_t i = 0; i < samples; ++i) {
         const auto curr = static_cast<std::int64_t>(start + step * static_cast<double>(i)) +
@@ -47,7 +49,8 @@ TEST(Compare, TrendsFollowTheTrendRule) {
     EXPECT_THAT(both, HasSubstr("+3.5 MiB/h (R² 1.00)")) << both;
     const auto json = ComparisonJson(brief, growing, std::nullopt);
     ASSERT_TRUE(json["change"].contains("kib_per_hour")) << json.dump();
-    EXPECT_NEAR(json["change"]["kib_per_hour"].get<double>(), 3600 - 2.5 * 6 * 3600, 1) << "against the baseline as measured";
+    EXPECT_NEAR(json["change"]["kib_per_hour"].get<double>(), 3600 - 2.5 * 6 * 3600, 1)
+        << "against the baseline as measured";
 }
 
 // --max-regress: the peak against the baseline's highest memory, and the

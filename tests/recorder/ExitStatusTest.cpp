@@ -1,6 +1,7 @@
 // The statuses each command's help, the man page and the README list are
 // the ones the recorder is built with.
 #include "ExitStatus.h"
+
 #include "RecorderRun.h"
 
 #include <gmock/gmock.h>
@@ -27,14 +28,13 @@ std::set<int> StatusesAfter(const std::string& text, const std::string& lead) {
     const std::string sentence = std::regex_search(rest, end, stop) ? rest.substr(0, end.position()) : rest;
     std::set<int> statuses;
     const std::regex clause(R"((?:^|;)\s*(\d+)\s)");
-    for (auto it = std::sregex_iterator(sentence.begin(), sentence.end(), clause); it != std::sregex_iterator();
-         ++it)
+    for (auto it = std::sregex_iterator(sentence.begin(), sentence.end(), clause);
+         it != std::sregex_iterator(); ++it)
         statuses.insert(std::stoi((*it)[1]));
     return statuses;
 }
 
-template <std::size_t N>
-std::set<int> Built(const std::array<vexilo::recorder::ExitStatus, N>& statuses) {
+template <std::size_t N> std::set<int> Built(const std::array<vexilo::recorder::ExitStatus, N>& statuses) {
     return {statuses.begin(), statuses.end()};
 }
 

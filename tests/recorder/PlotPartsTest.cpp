@@ -10,9 +10,9 @@
 
 namespace {
 
+using vexilo::chartrules::GapFinder;
 using vexilo::recorder::MakeSizeAxis;
 using vexilo::recorder::PlotColumns;
-using vexilo::chartrules::GapFinder;
 
 std::vector<bool> Gaps(const std::vector<double>& seconds) {
     GapFinder finder;

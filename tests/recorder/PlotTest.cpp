@@ -120,7 +120,7 @@ public:
         return count;
     }
 
-    Box area;                           // the plot area
+    Box area;                     // the plot area
     int left, right, top, bottom; // its pixels
 
 private:
@@ -149,13 +149,18 @@ TEST_F(PlotTest, AGapIsDrawnAsAGapAndTheTrendOnlyOverThePartChosen) {
     const Picture picture(svg);
     const vexilo::chartrules::Rgb blue = vexilo::chartrules::kCurrentColour;
     const int third = (picture.right - picture.left) / 3;
-    EXPECT_GT(picture.Count(picture.left + 10, picture.left + third - 10, picture.top, picture.bottom, blue), 100)
+    EXPECT_GT(picture.Count(picture.left + 10, picture.left + third - 10, picture.top, picture.bottom, blue),
+              100)
         << "the first hour";
-    EXPECT_GT(picture.Count(picture.right - third + 10, picture.right - 10, picture.top, picture.bottom, blue), 100)
+    EXPECT_GT(
+        picture.Count(picture.right - third + 10, picture.right - 10, picture.top, picture.bottom, blue), 100)
         << "the last hour";
-    EXPECT_EQ(picture.Count(picture.left + third + 10, picture.right - third - 10, picture.top, picture.bottom, blue), 0)
+    EXPECT_EQ(picture.Count(picture.left + third + 10, picture.right - third - 10, picture.top,
+                            picture.bottom, blue),
+              0)
         << "nothing drawn where nothing was measured, the trend included";
-    EXPECT_GT(picture.Count(picture.left, picture.right, picture.top, picture.bottom, vexilo::chartrules::kPeakColour),
+    EXPECT_GT(picture.Count(picture.left, picture.right, picture.top, picture.bottom,
+                            vexilo::chartrules::kPeakColour),
               100)
         << "the window's log: its peak drawn";
     EXPECT_NE(ReadAll(svg).find("trend +0 KiB/h"), std::string::npos);
@@ -175,12 +180,14 @@ TEST_F(PlotTest, TheTrendLineRisesAtItsRate) {
     const auto y = [&picture](double mib) {
         return static_cast<int>(picture.bottom - (mib - 47.5) / 12.5 * (picture.bottom - picture.top));
     };
-    EXPECT_GT(
-        picture.Count(picture.left + 1, picture.left + 20, y(49.5), y(48.5), vexilo::chartrules::kCurrentColour), 5);
+    EXPECT_GT(picture.Count(picture.left + 1, picture.left + 20, y(49.5), y(48.5),
+                            vexilo::chartrules::kCurrentColour),
+              5);
     EXPECT_GT(picture.Count(405, 415, y(54.3), y(53.3), vexilo::chartrules::kCurrentColour), 5)
         << "half way: 53.8 MiB";
-    EXPECT_EQ(
-        picture.Count(picture.left + 1, picture.left + 20, picture.top, y(52), vexilo::chartrules::kCurrentColour), 0);
+    EXPECT_EQ(picture.Count(picture.left + 1, picture.left + 20, picture.top, y(52),
+                            vexilo::chartrules::kCurrentColour),
+              0);
 }
 
 // Ten samples a second share each second of the log: spread within it, a
@@ -194,7 +201,8 @@ TEST_F(PlotTest, ASteadyRiseSampledTenTimesASecondIsALine) {
     // some 15 pixels tall in one.
     int tallest = 0, crossed = 0;
     for (int x = picture.left + 10; x < 400; ++x) {
-        const int pixels = picture.Count(x, x, picture.top, picture.bottom - 1, vexilo::chartrules::kCurrentColour);
+        const int pixels =
+            picture.Count(x, x, picture.top, picture.bottom - 1, vexilo::chartrules::kCurrentColour);
         tallest = std::max(tallest, pixels);
         crossed += pixels > 0;
     }
@@ -231,7 +239,8 @@ TEST_F(PlotTest, SeveralLogsEachInTheirColourAndNoPeakWhereTheLogHasNone) {
         100);
     ASSERT_EQ(Plot({pss, "-o", svg}).status, 0);
     const Picture alone(svg);
-    EXPECT_EQ(alone.Count(alone.left, alone.right, alone.top, alone.bottom, vexilo::chartrules::kPeakColour), 0)
+    EXPECT_EQ(alone.Count(alone.left, alone.right, alone.top, alone.bottom, vexilo::chartrules::kPeakColour),
+              0)
         << "a recorder's pss log has no kernel's peak";
 }
 
@@ -243,7 +252,8 @@ std::vector<Box> LegendShapes(const std::string& svg) {
     const std::string legend = svg.substr(start, end - start);
     std::vector<Box> shapes;
     const std::regex element("<(rect|line|text)[^>]*>([^<]*)");
-    for (auto it = std::sregex_iterator(legend.begin(), legend.end(), element); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(legend.begin(), legend.end(), element); it != std::sregex_iterator();
+         ++it) {
         const std::string e = (*it)[0], kind = (*it)[1], text = (*it)[2];
         if (kind == "rect")
             shapes.push_back({Attribute(e, "x"), Attribute(e, "y"), Attribute(e, "x") + Attribute(e, "width"),
@@ -255,7 +265,8 @@ std::vector<Box> LegendShapes(const std::string& svg) {
                               std::max(Attribute(e, "y1"), Attribute(e, "y2")) + 1});
         else
             shapes.push_back({Attribute(e, "x"), Attribute(e, "y") - 11,
-                              Attribute(e, "x") + 8 * static_cast<double>(text.size()), Attribute(e, "y") + 3});
+                              Attribute(e, "x") + 8 * static_cast<double>(text.size()),
+                              Attribute(e, "y") + 3});
     }
     return shapes;
 }
@@ -264,8 +275,9 @@ std::vector<Box> LegendShapes(const std::string& svg) {
 TEST_F(PlotTest, TheLegendNeverCoversTheData) {
     std::vector<std::string> args;
     for (int i = 0; i < 4; ++i)
-        args.push_back(WriteLog(dir.File("run-with-a-long-name-" + std::to_string(i) + ".log"), 61, 60,
-                                [i](std::size_t minute) { return 50000.0 + 1000 * i + 100.0 * static_cast<double>(minute); }));
+        args.push_back(WriteLog(
+            dir.File("run-with-a-long-name-" + std::to_string(i) + ".log"), 61, 60,
+            [i](std::size_t minute) { return 50000.0 + 1000 * i + 100.0 * static_cast<double>(minute); }));
     for (const char* size : {"800", "300"}) {
         std::vector<std::string> plot = args;
         plot.insert(plot.end(), {"-o", svg, "--width", size});
@@ -276,9 +288,9 @@ TEST_F(PlotTest, TheLegendNeverCoversTheData) {
         const std::vector<Box> shapes = LegendShapes(text);
         EXPECT_GE(shapes.size(), 1 + 4 * 2 * 2u) << "a box, and a line and a text for each log and its trend";
         for (const Box& shape : shapes) {
-            EXPECT_FALSE(shape.Overlaps(data)) << size << " wide: a legend shape at " << shape.left << ","
-                                               << shape.top << " inside the plot area, which ends at "
-                                               << data.bottom;
+            EXPECT_FALSE(shape.Overlaps(data))
+                << size << " wide: a legend shape at " << shape.left << "," << shape.top
+                << " inside the plot area, which ends at " << data.bottom;
             EXPECT_LE(shape.bottom, kHeight) << size << " wide";
         }
     }
@@ -286,7 +298,8 @@ TEST_F(PlotTest, TheLegendNeverCoversTheData) {
 
 // A log's name of any bytes and a title of any characters still make XML.
 TEST_F(PlotTest, AnyNameOrTitleMakesWellFormedXml) {
-    const std::string log = WriteLog(dir.File("caf\xE9 <&> \xFF.log"), 61, 60, [](std::size_t) { return 50000.0; });
+    const std::string log =
+        WriteLog(dir.File("caf\xE9 <&> \xFF.log"), 61, 60, [](std::size_t) { return 50000.0; });
     for (const std::string& title : {std::string(), std::string("a\x01 \"title\" & <b>\x7F\xC3")}) {
         std::vector<std::string> args = {log, "-o", svg};
         if (!title.empty())

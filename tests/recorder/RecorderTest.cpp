@@ -181,8 +181,10 @@ TEST_F(RecorderTest, TheFirstCpuLoadIsTheRecordingsOwn) {
     const std::string log = dir.File("cpu.log"), ready = dir.File("spinning");
     // A loop on each processor /proc/stat counts (nproc may count fewer in a
     // container), all running before the recorder starts, in a group of their own.
-    const std::string spin = "for i in $(seq $(grep -c '^cpu[0-9]' /proc/stat)); do while :; do :; done & done; "
-                             "echo > " + ready + "; wait";
+    const std::string spin =
+        "for i in $(seq $(grep -c '^cpu[0-9]' /proc/stat)); do while :; do :; done & done; "
+        "echo > " +
+        ready + "; wait";
     const pid_t spinner = fork();
     if (spinner == 0) {
         setpgid(0, 0);
@@ -356,8 +358,8 @@ TEST_F(RecorderTest, AProcessNamedIsNeverKilled) {
         execlp("sleep", "sleep", "30", nullptr);
         _exit(127);
     }
-    const Result result = Run({"-p", std::to_string(stubborn), "-d", "0.3", "--kill-after", "0.1", "-q", "-o",
-                               dir.File("p.log")});
+    const Result result = Run(
+        {"-p", std::to_string(stubborn), "-d", "0.3", "--kill-after", "0.1", "-q", "-o", dir.File("p.log")});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(kill(stubborn, 0), 0) << "still running";
     kill(stubborn, SIGKILL);

@@ -292,7 +292,8 @@ TEST(Charts, LivePointsThatFitTheAxesCostNoWholeFrameAndLookTheSame) {
             form.Series2->AddXY(x, 1250);
         }
         // On screen, and past the limit on screen updates.
-        ASSERT_TRUE(testing_support::WaitUntil([&] { return !chart->UpdatePending() && chart->SegmentsDue(); }));
+        ASSERT_TRUE(
+            testing_support::WaitUntil([&] { return !chart->UpdatePending() && chart->SegmentsDue(); }));
     };
     add(10, 1);
     const QCPRange keys = chart->xAxis->range(), values = chart->yAxis->range();
@@ -347,7 +348,8 @@ TEST(Charts, ASampleAddedInABatchIsPaintedOnceWhenTheBatchEnds) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     AddSamples(form, 10);
-    ASSERT_TRUE(testing_support::WaitUntil([&] { return !form.Chart1->UpdatePending() && form.Chart1->SegmentsDue(); }));
+    ASSERT_TRUE(testing_support::WaitUntil(
+        [&] { return !form.Chart1->UpdatePending() && form.Chart1->SegmentsDue(); }));
     int paints = 0;
     PaintCounter counter(form.Chart1, paints);
     auto sample = [&](int i) {

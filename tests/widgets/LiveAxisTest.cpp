@@ -63,7 +63,8 @@ protected:
         Click();
         ASSERT_EQ(form.ActionButton->text(), kStart);
         // The last frame drawn.
-        ASSERT_TRUE(testing_support::WaitUntil([this] { return !form.Chart1->UpdatePending() && !form.Chart2->UpdatePending(); }));
+        ASSERT_TRUE(testing_support::WaitUntil(
+            [this] { return !form.Chart1->UpdatePending() && !form.Chart2->UpdatePending(); }));
     }
 
     testing_support::ScopedLocale locale_{"ru_RU.UTF-8"};

@@ -44,11 +44,12 @@ TEST(WindowsRecorder, ACommandsStatusIsTheRecordersWithItsSamplesLogged) {
 TEST(WindowsRecorder, ACommandThatDoesNotStopIsKilledAfterTheDuration) {
     testing_support::TempDir dir;
     const std::string err = dir.File("err.txt");
-    EXPECT_EQ(Record("-i 100 -d 1 --kill-after 1s -o " + dir.File("hog.log") + " -- " VEXILO_MEMHOG_PATH " 8 2> " +
-                     err),
+    EXPECT_EQ(Record("-i 100 -d 1 --kill-after 1s -o " + dir.File("hog.log") +
+                     " -- " VEXILO_MEMHOG_PATH " 8 2> " + err),
               137);
     const std::string said = testing_support::ReadAll(err);
-    EXPECT_NE(said.find("command killed: it had not ended 1.0s after it was asked to stop"), std::string::npos)
+    EXPECT_NE(said.find("command killed: it had not ended 1.0s after it was asked to stop"),
+              std::string::npos)
         << said;
 }
 
