@@ -199,6 +199,12 @@ struct RecordCommand {
             "seconds; 0, the default: no limit); a command started is then asked "
             "to stop");
         app.add_flag("-q,--quiet", options.quiet, "No status line and no summary; errors only");
+        AddMeasureOptions(app);
+        AddEndAndMetricsOptions(app);
+        AddFooter(app);
+    }
+    // What is counted.
+    void AddMeasureOptions(CLI::App& app) {
         app.add_flag("--children", options.measure.children,
                      "Record the process and all its descendants, found again at every sample, their memory "
                      "summed; the peak column is then the highest total seen. A command started keeps every "
@@ -215,11 +221,12 @@ struct RecordCommand {
                "Reading pss walks the page tables: about 10 ms of CPU per GiB resident, where rss and anon "
                "take some microseconds a process whatever its size; a reading that takes over a tenth of "
                "the interval is said once. A log of any other measure than rss of one process begins its "
-               "samples "
-               "with a line "
-               "that says so")
+               "samples with a line that says so")
             ->check(CLI::IsMember({"rss", "anon", "pss"}))
             ->capture_default_str();
+    }
+    // How a command ends, and --metrics.
+    void AddEndAndMetricsOptions(CLI::App& app) {
         vexilo::recorder::AddDurationOption(app, "--linger", options.lingerSeconds,
                                             "With --children: how long to go on recording what a command "
                                             "started left running after it ended (default 10s); the summary "
@@ -227,11 +234,9 @@ struct RecordCommand {
         killAfterOption = vexilo::recorder::AddDurationOption(
             app, "--kill-after", killAfter,
             "How long a command started may take to end once the recorder asked it to stop before it is "
-            "killed "
-            "(SIGKILL to its process group, with --children to its whole tree; on Windows TerminateProcess, "
-            "or "
-            "its job's): after -d or a failed log, 10s by default; after a stop request passed on, only when "
-            "given");
+            "killed (SIGKILL to its process group, with --children to its whole tree; on Windows "
+            "TerminateProcess, or its job's): after -d or a failed log, 10s by default; after a stop "
+            "request passed on, only when given");
         metricsOption =
             app.add_option("--metrics", metrics,
                            "While recording, serve the samples to Prometheus at http://ADDRESS:PORT/metrics "
@@ -249,6 +254,9 @@ struct RecordCommand {
             ->type_name("NAME")
             ->check(vexilo::recorder::LabelValidator())
             ->needs(metricsOption);
+    }
+    // What the help says after the options: how a command is run, and the statuses.
+    static void AddFooter(CLI::App& app) {
         app.footer(
             "Options end at -- or at the first word that does not begin with -: the command and its "
             "arguments.\n\n"
