@@ -39,7 +39,7 @@ const QString kStopCaption = QStringLiteral("Стоп");
 // The process id is the text before the first space of the chosen entry.
 std::int64_t ProcessIdOf(const QString& entry) {
     const qsizetype space = entry.indexOf(QLatin1Char(' '));
-    return basics::StrToInt(entry.left(space < 0 ? entry.size() : space).toStdString());
+    return basics::StrictIntOrThrow(entry.left(space < 0 ? entry.size() : space).toStdString());
 }
 
 void SetToolbarHints(ChartToolbar* toolbar) {

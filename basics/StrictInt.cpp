@@ -21,7 +21,7 @@ std::optional<std::int64_t> detail::ParseLongStrictInt(std::string_view digits, 
     return negative ? value : -value;
 }
 
-std::int64_t StrToInt(std::string_view text) {
+std::int64_t StrictIntOrThrow(std::string_view text) {
     if (const auto value = ParseStrictInt(text))
         return *value;
     throw NotAnInteger(text);

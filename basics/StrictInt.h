@@ -35,6 +35,6 @@ inline std::optional<std::int64_t> ParseStrictInt(std::string_view text) {
 }
 
 // The same, failing with "'<text>' is not a valid integer value".
-std::int64_t StrToInt(std::string_view text);
+std::int64_t StrictIntOrThrow(std::string_view text);
 
 } // namespace vexilo::basics

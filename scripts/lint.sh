@@ -12,6 +12,6 @@ echo "lint: format clean"
 # Our sources; the Windows files need the Windows headers, which the Wine
 # stage's build checks.
 run-clang-tidy -p "$build" -quiet -j "$(nproc)" \
-  "$PWD/(app|basics|charts|monitor|processes|procfs|samplelog|recorder|tests/(samplelog|monitor|processes|recorder|widgets|support)|bench)/.*\.(cpp|c)$" \
+  "$PWD/(app|basics|charts|monitor|processes|procfs|samplelog|recorder|tests/[a-z]+|bench)/.*\.(cpp|c)$" \
   > "$build/clang-tidy.log" 2>&1 || { grep -E "warning:|error:" "$build/clang-tidy.log" >&2; exit 1; }
 echo "lint: clang-tidy clean"

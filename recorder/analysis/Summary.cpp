@@ -23,7 +23,7 @@ void Summary::Add(const samplelog::Sample& sample, double seconds) {
 }
 
 namespace {
-std::string Printf(const char* format, double value, const char* unit) {
+std::string SizeText(const char* format, double value, const char* unit) {
     char text[64];
     std::snprintf(text, sizeof text, format, value, unit);
     return text;
@@ -40,8 +40,8 @@ std::string SizeInItsUnit(double kib) {
         ++unit;
     }
     if (unit == 0)
-        return Printf("%.0f %s", value, units[0]);
-    return Printf(value < 100 ? "%.1f %s" : "%.0f %s", value, units[unit]);
+        return SizeText("%.0f %s", value, units[0]);
+    return SizeText(value < 100 ? "%.1f %s" : "%.0f %s", value, units[unit]);
 }
 } // namespace
 

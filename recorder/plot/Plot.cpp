@@ -50,7 +50,7 @@ private:
     chartrules::GapFinder gaps;
 };
 
-struct Drawn {
+struct DrawnLog {
     LogFigures figures;
     ColumnSink sink;
 };
@@ -151,17 +151,17 @@ chartrules::Rgb LogColour(std::size_t i) {
 // Where each log starts on the time axis, and how its seconds map onto it.
 struct TimeAxis {
     bool clock;
-    double start(const Drawn& drawn) const { return clock ? drawn.sink.firstDays : 0; }
+    double start(const DrawnLog& drawn) const { return clock ? drawn.sink.firstDays : 0; }
     double perSecond() const { return clock ? 1.0 / basics::kSecondsPerDay : 1; }
 };
 
 // The axes' ranges over all the logs: time, and memory (with the peak where
 // it is drawn).
-void Ranges(const std::vector<Drawn>& logs, const TimeAxis& time, double& xLow, double& xHigh, double& low,
+void Ranges(const std::vector<DrawnLog>& logs, const TimeAxis& time, double& xLow, double& xHigh, double& low,
             double& high) {
     xLow = low = INFINITY;
     xHigh = high = -INFINITY;
-    for (const Drawn& d : logs) {
+    for (const DrawnLog& d : logs) {
         for (const PlotColumns::Column& c : d.sink.columns.columns()) {
             if (c.samples == 0)
                 continue;
@@ -209,7 +209,7 @@ std::string Frame(const PlotOptions& options, const Canvas& canvas, const SizeAx
 
 // One log: its warm-up shaded, its peak, its line and its trend; what its
 // legend says.
-std::string DrawLog(const PlotOptions& options, const Canvas& own, const Drawn& drawn,
+std::string DrawLog(const PlotOptions& options, const Canvas& own, const DrawnLog& drawn,
                     const std::string& colour, bool alone, bool shade) {
     std::string svg;
     if (shade && options.part.skipSeconds > 0)
@@ -233,7 +233,7 @@ std::string DrawLog(const PlotOptions& options, const Canvas& own, const Drawn& 
 
 // Each log's entries: its line (or, alone, its line and its peak), and its
 // trend or why it has none.
-std::vector<LegendEntry> LegendEntries(const std::vector<Drawn>& logs) {
+std::vector<LegendEntry> LegendEntries(const std::vector<DrawnLog>& logs) {
     const bool alone = logs.size() == 1;
     std::vector<LegendEntry> entries;
     for (std::size_t i = 0; i < logs.size(); ++i) {
@@ -296,7 +296,7 @@ private:
     int rows_ = 0;
 };
 
-std::string Svg(const PlotOptions& options, const std::vector<Drawn>& logs) {
+std::string Svg(const PlotOptions& options, const std::vector<DrawnLog>& logs) {
     const TimeAxis time{options.clock};
     double xLow, xHigh, low, high;
     Ranges(logs, time, xLow, xHigh, low, high);
@@ -324,10 +324,10 @@ std::string Svg(const PlotOptions& options, const std::vector<Drawn>& logs) {
 
 int Plot(const PlotOptions& options) {
     const auto columns = static_cast<std::size_t>(std::max(1.0, options.width - kLeft - kRight));
-    std::vector<Drawn> logs;
+    std::vector<DrawnLog> logs;
     logs.reserve(options.logs.size());
     for (const std::string& log : options.logs) {
-        Drawn drawn{{}, ColumnSink(columns)};
+        DrawnLog drawn{{}, ColumnSink(columns)};
         std::optional<LogFigures> figures = ReadLogPart(log, options.part, &drawn.sink);
         if (!figures)
             return kFailed;

@@ -58,8 +58,8 @@ public:
 
 private:
     std::uint32_t pid_ = 0;
-    std::intptr_t handle_ = -1; // the platform's handle of the process
-    std::intptr_t job_ = -1;    // Windows: the job it runs in
+    std::intptr_t handle_ = -1;               // the platform's handle of the process
+    [[maybe_unused]] std::intptr_t job_ = -1; // Windows: the job it runs in
     bool wholeTree_ = false;
     std::optional<std::int64_t> peakKib_, peakFloorKib_;
 };
@@ -74,7 +74,7 @@ bool StopRequested();
 int StopRequestCount(); // how many have come
 
 // Sleeps up to ms milliseconds; a stop request or the command's end cuts it short.
-void Sleep(int ms, const Command* command);
+void SleepUnlessWoken(int ms, const Command* command);
 
 bool StderrIsTerminal();
 std::uint32_t OwnProcessId();

@@ -206,7 +206,7 @@ int StopRequestCount() {
     return static_cast<int>(stopRequests);
 }
 
-void Sleep(int ms, const Command* command) {
+void SleepUnlessWoken(int ms, const Command* command) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!StopRequested() && !(command && command->Ended())) {
         const auto left = until - std::chrono::steady_clock::now();

@@ -182,7 +182,7 @@ int StopRequestCount() {
     return static_cast<int>(stopRequests);
 }
 
-void Sleep(int ms, const Command* command) {
+void SleepUnlessWoken(int ms, const Command* command) {
     if (StopRequested() || (command && command->Ended()))
         return;
     HANDLE handles[2];

@@ -147,7 +147,7 @@ void RecordSamples(WatchedProcesses& watched, const std::string& measureNote, co
             break;
         Clock::time_point wake = std::min(sampleDue, recording.NextSync().value_or(sampleDue));
         if (command && command->Ended()) {
-            if (!options.measure.children || watched.Others().empty())
+            if (!options.measure.children || watched.LivingBesidesCommand().empty())
                 break;
             // What it left behind is recorded for a while, looked for often.
             if (!lingerEnd)
@@ -157,7 +157,7 @@ void RecordSamples(WatchedProcesses& watched, const std::string& measureNote, co
                 break;
             wake = std::min({wake, *lingerEnd, now + std::chrono::milliseconds(100)});
         }
-        Sleep(MsUntil(wake, now), lingerEnd ? nullptr : command);
+        SleepUnlessWoken(MsUntil(wake, now), lingerEnd ? nullptr : command);
     }
     if (recording.NextSync()) {
         log.Sync();
@@ -338,7 +338,7 @@ int Record(const RecordOptions& options, const MakeFollower& makeFollower) {
                                       : "the command cannot be read")
                   << "\n";
     if (started && options.measure.children && command.Ended())
-        findings.leftBehind = watched.Others();
+        findings.leftBehind = watched.LivingBesidesCommand();
     if (started)
         return EndCommand(command, recording.summary(), findings, options, status);
     if (!options.quiet)

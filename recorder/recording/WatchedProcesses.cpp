@@ -63,7 +63,7 @@ std::optional<monitor::ProcessReading> WatchedProcesses::Take() {
     return reading;
 }
 
-std::vector<std::uint32_t> WatchedProcesses::Others() const {
+std::vector<std::uint32_t> WatchedProcesses::LivingBesidesCommand() const {
     std::vector<std::uint32_t> others;
     for (const std::uint32_t pid : Processes()) {
         std::uint64_t bytes = 0;

@@ -38,7 +38,7 @@ public:
     std::size_t unreadable() const { return unreadable_.size(); }
     // The processes of the tree that live now, the command not among them:
     // after it ended, those it left behind.
-    std::vector<std::uint32_t> Others() const;
+    std::vector<std::uint32_t> LivingBesidesCommand() const;
     // How long the memory of the last reading took to read.
     std::chrono::steady_clock::duration readTime() const { return readTime_; }
 

@@ -38,7 +38,7 @@ std::string Verdict(const TrendFitResult& fit, double limit, bool above) {
 
 // The limits every log is held against, compared or not: the status, and
 // what it says in text and in JSON.
-int Judge(const LogFigures& figures, const ReportOptions& options, std::string& said,
+int Judge(const LogFigures& figures, const ReportOptions& options, std::string& verdicts,
           nlohmann::ordered_json& json) {
     int status = 0;
     const Summary& summary = figures.summary;
@@ -47,14 +47,14 @@ int Judge(const LogFigures& figures, const ReportOptions& options, std::string& 
     if (options.maxGrowthPerHour) {
         aboveGrowth = fit.fits() && fit.line->slopePerHour > *options.maxGrowthPerHour;
         status = aboveGrowth ? kAboveLimit : fit.tooLittleData() ? kTooLittleData : 0;
-        said += Verdict(fit, *options.maxGrowthPerHour, aboveGrowth) + "\n";
+        verdicts += Verdict(fit, *options.maxGrowthPerHour, aboveGrowth) + "\n";
     }
     json["above_limit"] = aboveGrowth;
     if (options.maxPeakKiB) {
         const bool above = static_cast<double>(summary.maxCurr) > *options.maxPeakKiB;
         status = CombinedStatus(status, above ? kAboveLimit : 0);
-        said += (above ? "above the peak limit of " : "within the peak limit of ") +
-                FormatSize(*options.maxPeakKiB) + "\n";
+        verdicts += (above ? "above the peak limit of " : "within the peak limit of ") +
+                    FormatSize(*options.maxPeakKiB) + "\n";
         json["above_peak_limit"] = above;
     }
     return status;
@@ -69,11 +69,11 @@ void PrintFigures(const LogFigures& f) {
 
 // One run beside the baseline; the status of --max-regress.
 int Compare(const LogFigures& baseline, const LogFigures& run, const ReportOptions& options,
-            std::string& said, nlohmann::ordered_json& json) {
+            std::string& verdicts, nlohmann::ordered_json& json) {
     std::optional<Regression> regression;
     if (options.maxRegressPercent) {
         regression = JudgeRegression(baseline.summary, run.summary, *options.maxRegressPercent);
-        said += FormatRegression(*regression, *options.maxRegressPercent);
+        verdicts += FormatRegression(*regression, *options.maxRegressPercent);
     }
     json = ComparisonJson(baseline, run, regression);
     if (!options.json)
@@ -103,21 +103,21 @@ int Report(const ReportOptions& options) {
             status = CombinedStatus(status, kMeasuresDiffer);
             continue;
         }
-        std::string said;
+        std::string verdicts;
         nlohmann::ordered_json json;
         if (baseline) {
-            status = CombinedStatus(status, Compare(*baseline, *figures, options, said, json));
+            status = CombinedStatus(status, Compare(*baseline, *figures, options, verdicts, json));
         } else {
             json = FiguresJson(*figures);
             if (!options.json)
                 PrintFigures(*figures);
         }
-        status = CombinedStatus(status, Judge(*figures, options, said, json));
+        status = CombinedStatus(status, Judge(*figures, options, verdicts, json));
         // A log's name is bytes, not always UTF-8: what is not shows as U+FFFD.
         if (options.json)
             std::cout << json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         else
-            std::cout << said;
+            std::cout << verdicts;
     }
     return status;
 }

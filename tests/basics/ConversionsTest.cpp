@@ -57,12 +57,12 @@ TEST(StrictInt, AcceptsSignAndDigitsOnly) {
 
 TEST(StrictInt, FailureCarriesTheText) {
     try {
-        vexilo::basics::StrToInt("12a");
+        vexilo::basics::StrictIntOrThrow("12a");
         FAIL() << "no exception";
     } catch (const AppError& e) {
         EXPECT_STREQ(e.what(), "'12a' is not a valid integer value");
     }
-    EXPECT_EQ(vexilo::basics::StrToInt("-3"), -3);
+    EXPECT_EQ(vexilo::basics::StrictIntOrThrow("-3"), -3);
 }
 
 std::tm Civil(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {

@@ -325,8 +325,8 @@ TEST_F(RecorderTest, ACommandThatWillNotStopIsKilled) {
         std::filesystem::remove(loose);
         // It notes each stop request and ignores it; a process of its tree in
         // a session of its own, which only a kill of the tree reaches, says its pid.
-        const std::string script = "trap 'echo >> " + took + "' TERM INT; setsid sh -c 'echo $$ > " + loose +
-                                   "; exec sleep 60' & while :; do sleep 0.05; done";
+        std::string script = "trap 'echo >> " + took + "' TERM INT; setsid sh -c 'echo $$ > ";
+        script += loose + "; exec sleep 60' & while :; do sleep 0.05; done";
         std::vector<std::string> args = c.options;
         args.insert(args.end(), {"-i", "50", "-o", dir.File("kill.log"), "--", "sh", "-c", script});
         const pid_t recorder = Start(args, err);

@@ -97,7 +97,8 @@ TEST(Tree, SharedPagesCountOnceWithPssAndTheCountFollowsTheTree) {
     WatchedProcesses watched(command.pid(), LogMeasure{MemoryMeasure::Rss, true}, &command, notes);
     ASSERT_EQ(kill(tree.parent, SIGTERM), 0);
     ASSERT_TRUE(WaitFor([&] { return watched.Take() && watched.processes() == 1; }));
-    EXPECT_EQ(watched.Others(), std::vector<std::uint32_t>{static_cast<std::uint32_t>(tree.grandchild)});
+    EXPECT_EQ(watched.LivingBesidesCommand(),
+              std::vector<std::uint32_t>{static_cast<std::uint32_t>(tree.grandchild)});
     ASSERT_EQ(kill(tree.grandchild, SIGKILL), 0);
     EXPECT_TRUE(WaitFor([&] { return !watched.Take(); }));
     // Reaped by Tree(), which each reading runs: no zombie is left.

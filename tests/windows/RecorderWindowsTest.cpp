@@ -77,7 +77,7 @@ TEST(WindowsRecorder, ACommandsTreeIsItsJobAndPssIsRefused) {
         const auto reading = watched.Take();
         return reading && reading->curr >= 24 * 1024 && watched.processes() == 2;
     }));
-    const std::vector<std::uint32_t> others = watched.Others();
+    const std::vector<std::uint32_t> others = watched.LivingBesidesCommand();
     ASSERT_EQ(others.size(), 1u) << "the helper, cmd aside";
     const HANDLE helper = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, others.front());
     ASSERT_NE(helper, nullptr);
@@ -85,7 +85,7 @@ TEST(WindowsRecorder, ACommandsTreeIsItsJobAndPssIsRefused) {
     WaitForSingleObject(helper, INFINITE);
     CloseHandle(helper);
     EXPECT_EQ(command.Wait(0), 9) << "cmd gives its last command's status";
-    EXPECT_TRUE(watched.Others().empty());
+    EXPECT_TRUE(watched.LivingBesidesCommand().empty());
     EXPECT_EQ(notes.str(), "");
 
     EXPECT_EQ(Record("-q --memory pss -p " + std::to_string(GetCurrentProcessId())), 2);
