@@ -1,30 +1,24 @@
 #include "DateTime.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace vexilo::basics {
 namespace {
 
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
+// Days since 1970-01-01 of a proleptic Gregorian date, and back: C++20's
+// calendar, whose years run from -32767 to 32767.
 long long DaysFromCivil(long long year, unsigned month, unsigned day) {
-    year -= month <= 2;
-    const long long era = (year >= 0 ? year : year - 399) / 400;
-    const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<long long>(dayOfEra) - 719468;
+    const std::chrono::year_month_day date{std::chrono::year{static_cast<int>(year)},
+                                           std::chrono::month{month}, std::chrono::day{day}};
+    return std::chrono::sys_days{date}.time_since_epoch().count();
 }
 
 void CivilFromDays(long long days, long long& year, unsigned& month, unsigned& day) {
-    days += 719468;
-    const long long era = (days >= 0 ? days : days - 146096) / 146097;
-    const unsigned dayOfEra = static_cast<unsigned>(days - era * 146097);
-    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const unsigned shifted = (5 * dayOfYear + 2) / 153;
-    day = dayOfYear - (153 * shifted + 2) / 5 + 1;
-    month = shifted < 10 ? shifted + 3 : shifted - 9;
-    year = static_cast<long long>(yearOfEra) + era * 400 + (month <= 2);
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
+    year = static_cast<int>(date.year());
+    month = static_cast<unsigned>(date.month());
+    day = static_cast<unsigned>(date.day());
 }
 
 const long long kEpochDays = DaysFromCivil(1899, 12, 30);
@@ -32,11 +26,12 @@ const long long kEpochDays = DaysFromCivil(1899, 12, 30);
 } // namespace
 
 bool IsValidCalendarDate(int year, int month, int day) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12 || day < 1)
+    if (month < 1 || month > 12 || day < 1 || day > 31 || year < -32767 || year > 32767)
         return false;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return day <= kDays[month - 1] + (month == 2 && leap);
+    return std::chrono::year_month_day{std::chrono::year{year},
+                                       std::chrono::month{static_cast<unsigned>(month)},
+                                       std::chrono::day{static_cast<unsigned>(day)}}
+        .ok();
 }
 
 std::tm CivilTime(int year, int month, int day, int hour, int minute, int second) {
@@ -82,8 +77,9 @@ std::tm DecodeDateTime(DateTime value) {
     local.tm_hour = static_cast<int>(seconds / 3600);
     local.tm_min = static_cast<int>(seconds / 60 % 60);
     local.tm_sec = static_cast<int>(seconds % 60);
-    const long long weekday = (days + dayShift + kEpochDays + 4) % 7; // 1970-01-01 was a Thursday
-    local.tm_wday = static_cast<int>(weekday < 0 ? weekday + 7 : weekday);
+    const std::chrono::weekday weekday{
+        std::chrono::sys_days{std::chrono::days{days + dayShift + kEpochDays}}};
+    local.tm_wday = static_cast<int>(weekday.c_encoding());
     local.tm_yday = static_cast<int>(DaysFromCivil(year, month, day) - DaysFromCivil(year, 1, 1));
     local.tm_isdst = -1;
     return local;

@@ -101,6 +101,45 @@ TEST(DateTimeNumber, DaysSince30December1899) {
     EXPECT_EQ(lastMoment.tm_sec, 59) << "milliseconds never carry into a 60th second";
 }
 
+// Every day from 1601 to 2400 goes there and back, with its weekday (counted
+// on from 1601-01-01, a Monday) and its day of the year.
+TEST(DateTimeNumber, EveryDayOfFourCenturiesReadsBack) {
+    std::tm expected = Civil(1601, 1, 1);
+    int lastYear = 1601, yday = 0;
+    for (int wday = 1; expected.tm_year + 1900 <= 2400; wday = (wday + 1) % 7) { // 1601-01-01 was a Monday
+        const std::tm back = vexilo::basics::DecodeDateTime(vexilo::basics::EncodeDateTime(expected));
+        ASSERT_EQ(back.tm_year, expected.tm_year);
+        ASSERT_EQ(back.tm_mon, expected.tm_mon);
+        ASSERT_EQ(back.tm_mday, expected.tm_mday);
+        ASSERT_EQ(back.tm_wday, wday) << back.tm_year + 1900 << "-" << back.tm_mon + 1 << "-" << back.tm_mday;
+        ASSERT_EQ(back.tm_yday, yday);
+        // The next day by the rule of the calendar itself.
+        ++expected.tm_mday;
+        if (!vexilo::basics::IsValidCalendarDate(expected.tm_year + 1900, expected.tm_mon + 1,
+                                                 expected.tm_mday)) {
+            expected.tm_mday = 1;
+            if (++expected.tm_mon == 12)
+                expected.tm_mon = 0, ++expected.tm_year;
+        }
+        yday = expected.tm_year + 1900 == lastYear ? yday + 1 : 0;
+        lastYear = expected.tm_year + 1900;
+    }
+}
+
+TEST(DateTimeNumber, ValidDates) {
+    struct Case {
+        int year, month, day;
+        bool valid;
+    };
+    const Case cases[] = {{2024, 2, 29, true},  {2023, 2, 29, false}, {1900, 2, 29, false},
+                          {2000, 2, 29, true},  {2024, 4, 31, false}, {2024, 12, 31, true},
+                          {2024, 13, 1, false}, {2024, 0, 1, false},  {2024, 1, 0, false},
+                          {2024, 1, 32, false}, {99999, 1, 1, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(vexilo::basics::IsValidCalendarDate(c.year, c.month, c.day), c.valid)
+            << c.year << "-" << c.month << "-" << c.day;
+}
+
 TEST(DateTimeNumber, NowIsToday) {
     const std::time_t now = std::time(nullptr);
     const std::tm local = *std::localtime(&now);
