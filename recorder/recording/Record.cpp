@@ -102,13 +102,26 @@ Clock::time_point NextSampleDue(monitor::SamplePacer& pacer, int intervalMs, Clo
     return now + std::chrono::milliseconds(std::max(0, wait + shift));
 }
 
+// What the sampling loop works with: the processes, where each sample
+// goes, and what is told of it.
+struct SampleLoop {
+    WatchedProcesses& watched;
+    const RecordOptions& options;
+    const Command* command; // the one started, if any
+    samplelog::LogWriter& log;
+    Recording& recording;
+    StatusLine& statusLine;
+    RecordFollower* follower; // none without --metrics
+    std::string measureNote;  // unless empty, goes before the first sample
+
+    void Run();
+};
+
 // Samples the watched processes into the log until it ends, the duration is
-// over, a stop is requested or the log fails (AppError). measureNote, unless
-// empty, goes before the first sample. With children, a started command's
-// tree is recorded after the command ended, for lingerSeconds at most.
-void RecordSamples(WatchedProcesses& watched, const std::string& measureNote, const RecordOptions& options,
-                   const Command* command, samplelog::LogWriter& log, Recording& recording,
-                   StatusLine& statusLine, RecordFollower* follower) {
+// over, a stop is requested or the log fails (AppError). With children, a
+// started command's tree is recorded after the command ended, for
+// lingerSeconds at most.
+void SampleLoop::Run() {
     const Clock::time_point started = Clock::now();
     const Clock::time_point end = options.durationSeconds > 0
                                       ? started + std::chrono::duration_cast<Clock::duration>(
@@ -324,8 +337,9 @@ int Record(const RecordOptions& options, const MakeFollower& makeFollower) {
     StatusLine statusLine(!options.quiet && StderrIsTerminal());
     Findings findings{watched, {}, {}};
     try {
-        RecordSamples(watched, MeasureNote(logMeasure, options, *pid), options, started, *log, recording,
-                      statusLine, follower.get());
+        SampleLoop loop{watched,   options,    started,        *log,
+                        recording, statusLine, follower.get(), MeasureNote(logMeasure, options, *pid)};
+        loop.Run();
     } catch (const basics::AppError& error) {
         statusLine.Clear();
         std::cerr << "vexilo-record: " << error.what() << "\n";
