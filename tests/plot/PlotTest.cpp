@@ -274,6 +274,7 @@ std::vector<Box> LegendShapes(const std::string& svg) {
 // However many logs, the legend lies outside the plot area, within the picture.
 TEST_F(PlotTest, TheLegendNeverCoversTheData) {
     std::vector<std::string> args;
+    args.reserve(4);
     for (int i = 0; i < 4; ++i)
         args.push_back(WriteLog(
             dir.File("run-with-a-long-name-" + std::to_string(i) + ".log"), 61, 60,
