@@ -239,23 +239,32 @@ TEST_F(RunTest, StopDuringALongWaitAndANestedStart) {
     SetLog(path);
     form.Spin1->setValue(1500);
     int runsEnded = 0;
-    When([&] { return Samples() == 1; },
+    std::size_t atStop = 0; // the samples when the nested run was stopped
+    When([&] { return Samples() >= 1; },
          [&] {
              Click(); // Stop: the run is now stopping, still inside its wait
              EXPECT_EQ(form.ActionButton->text(), kStart);
              form.Spin1->setValue(10);
-             // A Start now runs a second run inside the first one's wait.
-             When([&] { return Samples() == 4; }, [&] { Click(); });
+             // A Start now runs a second run inside the first one's wait. At
+             // 10 ms a busy machine may take two samples between two looks:
+             // at least three more, then stop.
+             const std::size_t before = Samples();
+             When([&, before] { return Samples() >= before + 3; },
+                  [&] {
+                      atStop = Samples();
+                      Click();
+                  });
              Click();
              ++runsEnded;
-             EXPECT_EQ(Samples(), 4u) << "the nested run sampled, the stopping one did not";
+             EXPECT_EQ(Samples(), atStop) << "the nested run sampled, the stopping one did not";
          });
     Click();
     ++runsEnded;
     EXPECT_EQ(runsEnded, 2);
-    EXPECT_EQ(Samples(), 4u);
+    EXPECT_GE(atStop, 4u);
+    EXPECT_EQ(Samples(), atStop);
     EXPECT_EQ(form.ActionButton->text(), kStart);
-    EXPECT_EQ(LogLines(path).size(), 6u);
+    EXPECT_EQ(LogLines(path).size(), atStop + 2);
 }
 
 TEST_F(RunTest, LoadingAnotherLogDuringARunKeepsTheRunOnItsOwnFile) {
