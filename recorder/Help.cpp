@@ -89,15 +89,16 @@ std::optional<std::string> NearestOption(const CLI::App& app, const std::string&
     return nearest;
 }
 
-std::string UsageError(const CLI::App& app, const std::string& error, const std::vector<std::string>& args) {
-    std::string text = "vexilo-record: " + error + "\n";
+Failure UsageError(const CLI::App& app, const std::string& error, const std::vector<std::string>& args) {
+    Failure failure{error, kUsage};
     if (const std::optional<std::string> word = UnknownOption(app, args))
         if (const std::optional<std::string> meant = NearestOption(app, *word))
-            text += "vexilo-record: did you mean " + *meant + "?\n";
+            failure.hints.push_back("did you mean " + *meant + "?");
     std::string command = "vexilo-record";
     for (const CLI::App* sub = &app; sub->get_parent() != nullptr; sub = sub->get_parent())
         command += " " + sub->get_name();
-    return text + "vexilo-record: '" + command + " --help' lists the options\n";
+    failure.hints.push_back("'" + command + " --help' lists the options");
+    return failure;
 }
 
 } // namespace vexilo::recorder

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
@@ -28,6 +30,6 @@ std::optional<std::string> NearestOption(const CLI::App& app, const std::string&
 
 // What follows a command line that does not parse: one error line, the
 // option meant where a word looks misspelt, and where the help is.
-std::string UsageError(const CLI::App& app, const std::string& error, const std::vector<std::string>& args);
+Failure UsageError(const CLI::App& app, const std::string& error, const std::vector<std::string>& args);
 
 } // namespace vexilo::recorder

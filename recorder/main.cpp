@@ -17,6 +17,7 @@
 
 namespace {
 
+using vexilo::recorder::Failure;
 using vexilo::recorder::RecordOptions;
 using vexilo::recorder::ReportOptions;
 
@@ -26,9 +27,7 @@ using vexilo::recorder::ReportOptions;
 int ParseFailed(const CLI::App& app, const CLI::ParseError& error, int argc, char** argv) {
     if (error.get_exit_code() == 0)
         return app.exit(error);
-    std::cerr << vexilo::recorder::UsageError(app, error.what(),
-                                              std::vector<std::string>(argv + 1, argv + argc));
-    return vexilo::recorder::kUsage;
+    return Say(vexilo::recorder::UsageError(app, error.what(), std::vector<std::string>(argv + 1, argv + argc)));
 }
 
 const std::string kTrendRule =
@@ -308,15 +307,15 @@ struct RecordCommand {
         if (metricsOption->count() == 0)
             return vexilo::recorder::Record(options);
         if (!vexilo::recorder::MetricsAvailable()) {
-            std::cerr << "vexilo-record: --metrics is not available on Windows: the Prometheus client "
-                         "library is not built for it\n";
-            return vexilo::recorder::kUsage;
+            return Say(Failure{"--metrics is not available on Windows: the Prometheus client library is not "
+                               "built for it",
+                               vexilo::recorder::kUsage});
         }
         const std::optional<std::string> address = vexilo::recorder::MetricsAddress(metrics);
         if (!address) {
-            std::cerr << "vexilo-record: --metrics " << metrics
-                      << ": not a port or ADDRESS:PORT (an IPv4 address, [IPv6] or localhost)\n";
-            return vexilo::recorder::kUsage;
+            return Say(Failure{"--metrics " + metrics +
+                                   ": not a port or ADDRESS:PORT (an IPv4 address, [IPv6] or localhost)",
+                               vexilo::recorder::kUsage});
         }
         return vexilo::recorder::Record(
             options, [&] { return std::make_unique<MetricsFollower>(*address, label, options.measure); });
@@ -367,9 +366,8 @@ int main(int argc, char** argv) {
     try {
         return Main(argc, argv);
     } catch (const std::exception& error) {
-        std::cerr << "vexilo-record: " << error.what() << "\n";
+        return Say(Failure{error.what()});
     } catch (...) {
-        std::cerr << "vexilo-record: an unknown error\n";
+        return Say(Failure{"an unknown error"});
     }
-    return vexilo::recorder::kFailed;
 }

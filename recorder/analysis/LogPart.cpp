@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 
 namespace vexilo::recorder {
 namespace {
@@ -109,8 +108,8 @@ std::string WhyNoSamples(const std::string& log, const samplelog::LogParser& par
 
 } // namespace
 
-std::optional<LogFigures> ReadLogPart(const std::string& log, const LogPart& part,
-                                      samplelog::SampleSink* everySample) {
+OrFailure<LogFigures> ReadLogPart(const std::string& log, const LogPart& part,
+                                  samplelog::SampleSink* everySample) {
     LogPartSink sink(part, everySample);
     std::optional<samplelog::LogFileReader> reader;
     try {
@@ -118,17 +117,12 @@ std::optional<LogFigures> ReadLogPart(const std::string& log, const LogPart& par
         while (reader->Step()) {
         }
     } catch (const basics::AppError& error) {
-        std::cerr << "vexilo-record: " << error.what() << ": " << WhyNotRead(log) << "\n";
-        return std::nullopt;
+        return Failure{std::string(error.what()) + ": " + WhyNotRead(log)};
     }
-    if (sink.summary.samples == 0) {
-        std::cerr << "vexilo-record: " << WhyNoSamples(log, reader->parser(), sink.read) << "\n";
-        return std::nullopt;
-    }
-    if (sink.parts.size() > 1) {
-        std::cerr << "vexilo-record: " << MixedMeasures(log, sink.parts) << "\n";
-        return std::nullopt;
-    }
+    if (sink.summary.samples == 0)
+        return Failure{WhyNoSamples(log, reader->parser(), sink.read)};
+    if (sink.parts.size() > 1)
+        return Failure{MixedMeasures(log, sink.parts)};
     const std::uint64_t lines = reader->lines();
     const std::uint64_t skipped = lines - std::min<std::uint64_t>(lines, 2) - sink.read - sink.notes;
     return LogFigures{log, sink.read, skipped, sink.parts.front().measure, sink.summary};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Failure.h"
 #include "Measure.h"
 #include "SampleSink.h"
 #include "Summary.h"
@@ -25,11 +26,11 @@ struct LogPart {
     std::optional<double> untilSeconds;
 };
 
-// Reads a log and sums up the part chosen. Says why on stderr and gives none
-// when the log cannot be read, has no samples in that part, or that part
-// mixes samples that count different things. everySample, when given, is
-// handed every sample of the log, chosen or not.
-std::optional<LogFigures> ReadLogPart(const std::string& log, const LogPart& part,
-                                      samplelog::SampleSink* everySample = nullptr);
+// Reads a log and sums up the part chosen. Fails when the log cannot be read,
+// has no samples in that part, or that part mixes samples that count
+// different things. everySample, when given, is handed every sample of the
+// log, chosen or not.
+OrFailure<LogFigures> ReadLogPart(const std::string& log, const LogPart& part,
+                                  samplelog::SampleSink* everySample = nullptr);
 
 } // namespace vexilo::recorder

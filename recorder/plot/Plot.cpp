@@ -328,10 +328,10 @@ int Plot(const PlotOptions& options) {
     logs.reserve(options.logs.size());
     for (const std::string& log : options.logs) {
         DrawnLog drawn{{}, ColumnSink(columns)};
-        std::optional<LogFigures> figures = ReadLogPart(log, options.part, &drawn.sink);
-        if (!figures)
-            return kFailed;
-        drawn.figures = std::move(*figures);
+        OrFailure<LogFigures> read = ReadLogPart(log, options.part, &drawn.sink);
+        if (const Failure* failure = std::get_if<Failure>(&read))
+            return Say(*failure);
+        drawn.figures = std::move(std::get<LogFigures>(read));
         logs.push_back(std::move(drawn));
     }
     // Written whole beside the target, then put in its place: a picture
@@ -348,8 +348,7 @@ int Plot(const PlotOptions& options) {
         std::error_code error;
         if (out.fail() || (std::filesystem::rename(temporary, options.output, error), error)) {
             std::filesystem::remove(temporary, error);
-            std::cerr << "vexilo-record: Cannot create file " << options.output << "\n";
-            return kFailed;
+            return Say(Failure{"Cannot create file " + options.output});
         }
     }
     return kDone;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExitStatus.h"
+#include "Failure.h"
 
 #include <chrono>
 #include <cstdint>
@@ -22,12 +22,12 @@ public:
 
     // Starts argv[0] (looked up in PATH) with the recorder's standard
     // streams; on Linux in a process group of its own, so a stop request
-    // reaches it once, from the recorder. When it cannot be started: false,
-    // the system's text in error and kCannotRun or kNotFound in status.
+    // reaches it once, from the recorder. When it cannot be started: why, in
+    // the system's words, with kCannotRun or kNotFound.
     // wholeTree: keep every process it starts, even one that leaves its
     // parent (a daemon's double fork), as Tree() tells them: on Linux the
     // recorder becomes their subreaper, on Windows they run in a job.
-    bool Start(const std::vector<std::string>& argv, std::string& error, int& status, bool wholeTree = false);
+    std::optional<Failure> Start(const std::vector<std::string>& argv, bool wholeTree = false);
     std::uint32_t pid() const { return pid_; }
     // True once it has ended. A command stopped (Ctrl-Z, SIGSTOP, a
     // debugger) has not ended.

@@ -74,7 +74,7 @@ Command::~Command() {
         ::close(static_cast<int>(handle_));
 }
 
-bool Command::Start(const std::vector<std::string>& argv, std::string& error, int& status, bool wholeTree) {
+std::optional<Failure> Command::Start(const std::vector<std::string>& argv, bool wholeTree) {
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& arg : argv)
@@ -107,18 +107,16 @@ bool Command::Start(const std::vector<std::string>& argv, std::string& error, in
     // glibc returns once the child has run exec, or with exec's error.
     const int failed = ::posix_spawnp(&pid, args[0], nullptr, &attributes, args.data(), environ);
     ::posix_spawnattr_destroy(&attributes);
-    if (failed != 0) {
-        error = std::strerror(failed);
-        status = failed == ENOENT ? kNotFound : kCannotRun;
-        return false;
-    }
+    if (failed != 0)
+        return Failure{"cannot start " + argv.front() + ": " + std::strerror(failed),
+                       failed == ENOENT ? kNotFound : kCannotRun};
     pid_ = static_cast<std::uint32_t>(pid);
     wholeTree_ = wholeTree;
     peakFloorKib_ = own.ru_maxrss;
     // Readable once the command has ended, and never for another process
     // that later gets its pid (Linux 5.3).
     handle_ = ::pidfd_open(pid, 0);
-    return true;
+    return std::nullopt;
 }
 
 bool Command::Ended() const {

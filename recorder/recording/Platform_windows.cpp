@@ -63,7 +63,7 @@ Command::~Command() {
         CloseHandle(reinterpret_cast<HANDLE>(job_)); // its processes go on
 }
 
-bool Command::Start(const std::vector<std::string>& argv, std::string& error, int& status, bool wholeTree) {
+std::optional<Failure> Command::Start(const std::vector<std::string>& argv, bool wholeTree) {
     std::string line;
     for (const std::string& arg : argv)
         line += (line.empty() ? "" : " ") + Quoted(arg);
@@ -78,11 +78,10 @@ bool Command::Start(const std::vector<std::string>& argv, std::string& error, in
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup,
                         &info)) {
         const DWORD failed = GetLastError();
-        error = SystemText(failed);
-        status = failed == ERROR_FILE_NOT_FOUND || failed == ERROR_PATH_NOT_FOUND ? kNotFound : kCannotRun;
         if (job)
             CloseHandle(job);
-        return false;
+        return Failure{"cannot start " + argv.front() + ": " + SystemText(failed),
+                       failed == ERROR_FILE_NOT_FOUND || failed == ERROR_PATH_NOT_FOUND ? kNotFound : kCannotRun};
     }
     if (job) {
         if (AssignProcessToJobObject(job, info.hProcess))
@@ -95,7 +94,7 @@ bool Command::Start(const std::vector<std::string>& argv, std::string& error, in
     handle_ = reinterpret_cast<std::intptr_t>(info.hProcess);
     pid_ = info.dwProcessId;
     wholeTree_ = wholeTree;
-    return true;
+    return std::nullopt;
 }
 
 bool Command::Ended() const {

@@ -1,6 +1,7 @@
 #include "Record.h"
 
 #include "AppError.h"
+#include "Failure.h"
 #include "CpuLoad.h"
 #include "LocaleTime.h"
 #include "LogWriter.h"
@@ -27,25 +28,32 @@ namespace {
 
 using Clock = Recording::Clock;
 
-// The process the name names; prints why not and gives none.
-std::optional<std::uint32_t> PidOfName(const std::string& name, int& status) {
+// The process the name names, or why none is chosen.
+OrFailure<std::uint32_t> PidOfName(const std::string& name) {
     std::vector<processes::ProcessInfo> found;
     for (const processes::ProcessInfo& process : processes::ListProcesses())
         if (process.name == name)
             found.push_back(process);
     if (found.size() == 1)
         return found.front().pid;
-    if (found.empty()) {
-        std::cerr << "vexilo-record: no process is named " << name << "\n";
-        status = kFailed;
-    } else {
-        std::cerr << "vexilo-record: " << found.size() << " processes are named " << name
-                  << "; choose one with -p:\n";
-        for (const processes::ProcessInfo& process : found)
-            std::cerr << processes::FormatProcessEntry(process) << "\n";
-        status = kUsage;
+    if (found.empty())
+        return Failure{"no process is named " + name};
+    std::string several = std::to_string(found.size()) + " processes are named " + name + "; choose one with -p:";
+    for (const processes::ProcessInfo& process : found)
+        several += "\n" + processes::FormatProcessEntry(process);
+    return Failure{several, kUsage};
+}
+
+// Runs a step that fails with basics::AppError, one line (a log that
+// cannot be written, an address that cannot be listened on).
+template <class Step>
+std::optional<Failure> Attempt(Step&& step) {
+    try {
+        step();
+        return std::nullopt;
+    } catch (const basics::AppError& error) {
+        return Failure{error.what()};
     }
-    return std::nullopt;
 }
 
 // The default log's name: vexilo-PID-YYYYmmdd-HHMMSS.log, stamped when the
@@ -180,24 +188,22 @@ void SampleLoop::Run() {
 
 // Starts the command; the default log, made before under a provisional name,
 // is named after it, or removed when it cannot be started.
-bool StartCommand(const RecordOptions& options, Command& command, std::optional<samplelog::LogWriter>& log,
-                  const DefaultLogName& defaultName, int& status) {
-    std::string error;
+std::optional<Failure> StartCommand(const RecordOptions& options, Command& command,
+                                    std::optional<samplelog::LogWriter>& log, const DefaultLogName& defaultName) {
     const bool unnamed = options.output.empty();
-    if (!command.Start(options.command, error, status, options.measure.children)) {
-        std::cerr << "vexilo-record: cannot start " << options.command.front() << ": " << error << "\n";
+    if (std::optional<Failure> failed = command.Start(options.command, options.measure.children)) {
         if (unnamed) {
             const std::string made = log->path();
             log.reset();
             std::error_code ignored; // a log left behind is no reason to say more
             std::filesystem::remove(made, ignored);
         }
-        return false;
+        return failed;
     }
     PassStopRequestsTo(command);
     if (unnamed && !log->Rename(defaultName.For(command.pid())))
-        std::cerr << "vexilo-record: the log stays " << log->path() << "\n";
-    return true;
+        Say(Failure{"the log stays " + log->path()});
+    return std::nullopt;
 }
 
 // Once the recording is over: asks the command to stop unless a stop request
@@ -233,14 +239,14 @@ int EndCommand(Command& command, const Summary& summary, Findings& findings, con
 
 // Rss is there wherever the recorder runs; the others are tried on the
 // recorder itself, before anything is started or written.
-bool MeasureAvailable(monitor::MemoryMeasure memory) {
+std::optional<Failure> MeasureMissing(monitor::MemoryMeasure memory) {
     std::uint64_t bytes = 0;
     if (memory == monitor::MemoryMeasure::Rss ||
         monitor::QueryProcessMeasure(OwnProcessId(), memory, bytes) == monitor::MeasureRead::Read)
-        return true;
-    std::cerr << "vexilo-record: this system gives no " << MeasureWord(memory)
-              << " (Linux gives pss from 4.14 on, in /proc/PID/smaps_rollup; Windows has none)\n";
-    return false;
+        return std::nullopt;
+    return Failure{std::string("this system gives no ") + MeasureWord(memory) +
+                       " (Linux gives pss from 4.14 on, in /proc/PID/smaps_rollup; Windows has none)",
+                   kUsage};
 }
 
 // The measure the last "#" line of an existing log names.
@@ -281,53 +287,41 @@ std::string MeasureNote(const std::optional<LogMeasure>& before, const RecordOpt
 } // namespace
 
 int Record(const RecordOptions& options, const MakeFollower& makeFollower) {
-    if (!MeasureAvailable(options.measure.memory))
-        return kUsage;
+    if (std::optional<Failure> missing = MeasureMissing(options.measure.memory))
+        return Say(*missing);
     // The CPU load of the first sample is the machine's from now on, not
     // since it started.
     monitor::SystemCpuLoad();
     const DefaultLogName defaultName;
-    std::optional<samplelog::LogWriter> log;
-    std::optional<LogMeasure> logMeasure;
-    // One line and nothing else when it cannot be written, or is no log.
-    const auto openLog = [&](const std::string& path) {
-        try {
-            logMeasure = MeasureOfLog(path);
-            log.emplace(path);
-            return true;
-        } catch (const basics::AppError& error) {
-            std::cerr << "vexilo-record: " << error.what() << "\n";
-            return false;
-        }
-    };
     Command command;
     Command* started = options.command.empty() ? nullptr : &command;
     std::optional<std::uint32_t> pid = options.pid;
-    int status = 0;
-    if (options.name && !(pid = PidOfName(*options.name, status)))
-        return status;
-    if (!started && !WatchedProcesses(*pid, options.measure, nullptr, std::cerr).Take()) {
-        std::cerr << "vexilo-record: process " << *pid << " is not there or cannot be read\n";
-        return kFailed;
+    if (options.name) {
+        const OrFailure<std::uint32_t> named = PidOfName(*options.name);
+        if (const Failure* failure = std::get_if<Failure>(&named))
+            return Say(*failure);
+        pid = std::get<std::uint32_t>(named);
     }
+    if (!started && !WatchedProcesses(*pid, options.measure, nullptr, std::cerr).Take())
+        return Say(Failure{"process " + std::to_string(*pid) + " is not there or cannot be read"});
     // A log that cannot be written is known before a command starts.
     const std::string path = !options.output.empty() ? options.output
                              : started               ? defaultName.BeforeStart()
                                                      : defaultName.For(*pid);
-    if (!openLog(path))
-        return kFailed;
+    std::optional<samplelog::LogWriter> log;
+    std::optional<LogMeasure> logMeasure;
+    if (std::optional<Failure> failed = Attempt([&] {
+            logMeasure = MeasureOfLog(path);
+            log.emplace(path);
+        }))
+        return Say(*failed);
     WatchStopRequests();
     std::unique_ptr<RecordFollower> follower;
-    try {
-        if (makeFollower)
-            follower = makeFollower();
-    } catch (const basics::AppError& error) {
-        std::cerr << "vexilo-record: " << error.what() << "\n";
-        return kFailed;
-    }
+    if (std::optional<Failure> failed = Attempt([&] { follower = makeFollower ? makeFollower() : nullptr; }))
+        return Say(*failed);
     if (started) {
-        if (!StartCommand(options, command, log, defaultName, status))
-            return status;
+        if (std::optional<Failure> failed = StartCommand(options, command, log, defaultName))
+            return Say(*failed);
         pid = command.pid();
     }
     if (follower)
@@ -335,22 +329,16 @@ int Record(const RecordOptions& options, const MakeFollower& makeFollower) {
     WatchedProcesses watched(*pid, options.measure, started, std::cerr);
     Recording recording;
     StatusLine statusLine(!options.quiet && StderrIsTerminal());
-    Findings findings{watched, {}, {}};
-    try {
-        SampleLoop loop{watched,   options,    started,        *log,
-                        recording, statusLine, follower.get(), MeasureNote(logMeasure, options, *pid)};
-        loop.Run();
-    } catch (const basics::AppError& error) {
-        statusLine.Clear();
-        std::cerr << "vexilo-record: " << error.what() << "\n";
-        status = kFailed;
-    }
+    const std::optional<Failure> failed = Attempt([&] {
+        SampleLoop{watched,   options,    started,        *log,
+                   recording, statusLine, follower.get(), MeasureNote(logMeasure, options, *pid)}
+            .Run();
+    });
     statusLine.Clear();
-    if (started && recording.summary().samples == 0 && status == 0 && !StopRequested())
-        std::cerr << "vexilo-record: "
-                  << (command.Ended() ? "the command ended before its first sample"
-                                      : "the command cannot be read")
-                  << "\n";
+    const int status = failed ? Say(*failed) : kDone;
+    if (started && recording.summary().samples == 0 && !failed && !StopRequested())
+        Say(Failure{command.Ended() ? "the command ended before its first sample" : "the command cannot be read"});
+    Findings findings{watched, {}, {}};
     if (started && options.measure.children && command.Ended())
         findings.leftBehind = watched.LivingBesidesCommand();
     if (started)

@@ -86,21 +86,24 @@ int Compare(const LogFigures& baseline, const LogFigures& run, const ReportOptio
 int Report(const ReportOptions& options) {
     std::optional<LogFigures> baseline;
     if (options.baseline) {
-        baseline = ReadLogPart(*options.baseline, options.part);
-        if (!baseline)
-            return kFailed;
+        OrFailure<LogFigures> read = ReadLogPart(*options.baseline, options.part);
+        if (const Failure* failure = std::get_if<Failure>(&read))
+            return Say(*failure);
+        baseline = std::move(std::get<LogFigures>(read));
     }
     int status = 0;
     for (const std::string& log : options.logs) {
-        const std::optional<LogFigures> figures = ReadLogPart(log, options.part);
-        if (!figures) {
-            status = CombinedStatus(status, kFailed);
+        const OrFailure<LogFigures> read = ReadLogPart(log, options.part);
+        if (const Failure* failure = std::get_if<Failure>(&read)) {
+            status = CombinedStatus(status, Say(*failure));
             continue;
         }
+        const LogFigures* figures = &std::get<LogFigures>(read);
         if (baseline && baseline->measure != figures->measure) {
-            std::cerr << "vexilo-record: " << log << " counts " << DescribeMeasure(figures->measure) << ", "
-                      << baseline->log << " " << DescribeMeasure(baseline->measure) << ": not compared\n";
-            status = CombinedStatus(status, kMeasuresDiffer);
+            const Failure differ{log + " counts " + DescribeMeasure(figures->measure) + ", " + baseline->log + " " +
+                                     DescribeMeasure(baseline->measure) + ": not compared",
+                                 kMeasuresDiffer};
+            status = CombinedStatus(status, Say(differ));
             continue;
         }
         std::string verdicts;

@@ -23,6 +23,7 @@ using recorder_testing::Wait;
 using recorder_testing::WaitFor;
 using vexilo::monitor::MemoryMeasure;
 using vexilo::recorder::Command;
+using vexilo::recorder::Failure;
 using vexilo::recorder::LogMeasure;
 using vexilo::recorder::WatchedProcesses;
 
@@ -66,9 +67,8 @@ TEST(Tree, SharedPagesCountOnceWithPssAndTheCountFollowsTheTree) {
     TempDir dir;
     const std::string ready = dir.File("ready");
     Command command;
-    std::string error;
-    int status = 0;
-    ASSERT_TRUE(command.Start(FixtureArgs(ready, true), error, status, true)) << error;
+    const std::optional<Failure> failed = command.Start(FixtureArgs(ready, true), true);
+    ASSERT_FALSE(failed) << failed->message;
     const Tree tree = AwaitReady(ready);
     ASSERT_EQ(tree.parent, static_cast<pid_t>(command.pid()));
 

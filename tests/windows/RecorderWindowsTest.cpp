@@ -67,9 +67,9 @@ TEST(WindowsRecorder, AProcessFollowedForAWhileIsReadBackWhole) {
 TEST(WindowsRecorder, ACommandsTreeIsItsJobAndPssIsRefused) {
     // cmd starts the helper, which holds 24 MiB until it is killed.
     vexilo::recorder::Command command;
-    std::string error;
-    int status = 0;
-    ASSERT_TRUE(command.Start({"cmd", "/c", VEXILO_MEMHOG_PATH " 24"}, error, status, true)) << error;
+    const std::optional<vexilo::recorder::Failure> failed =
+        command.Start({"cmd", "/c", VEXILO_MEMHOG_PATH " 24"}, true);
+    ASSERT_FALSE(failed) << failed->message;
     std::ostringstream notes;
     vexilo::recorder::WatchedProcesses watched(command.pid(), {vexilo::monitor::MemoryMeasure::Rss, true},
                                                &command, notes);
