@@ -4,6 +4,7 @@
 #include "LogFormat.h"
 #include "RecorderRun.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@ namespace {
 using recorder_testing::ReadAll;
 using recorder_testing::RecorderTest;
 using recorder_testing::Result;
+using testing::HasSubstr;
 
 constexpr int kWidth = 800, kHeight = 400;
 
@@ -163,7 +165,7 @@ TEST_F(PlotTest, AGapIsDrawnAsAGapAndTheTrendOnlyOverThePartChosen) {
                             vexilo::chartrules::kPeakColour),
               100)
         << "the window's log: its peak drawn";
-    EXPECT_NE(ReadAll(svg).find("trend +0 KiB/h"), std::string::npos);
+    EXPECT_THAT(ReadAll(svg), HasSubstr("trend +0 KiB/h"));
 }
 
 TEST_F(PlotTest, TheTrendLineRisesAtItsRate) {
@@ -173,7 +175,7 @@ TEST_F(PlotTest, TheTrendLineRisesAtItsRate) {
     });
     ASSERT_EQ(Plot({log, "-o", svg}).status, 0);
     const std::string text = ReadAll(svg);
-    EXPECT_NE(text.find("trend +10.0 MiB/h (R² 1.00)"), std::string::npos) << text;
+    EXPECT_THAT(text, HasSubstr("trend +10.0 MiB/h (R² 1.00)"));
     const Picture picture(svg);
     // The line and the trend over it climb from 48.8 to 58.8 MiB on an axis
     // from 47.5 to 60: near the bottom at the left, some way up in the middle.
@@ -308,9 +310,8 @@ TEST_F(PlotTest, AnyNameOrTitleMakesWellFormedXml) {
         ASSERT_EQ(Plot(args).status, 0);
         ExpectXml(svg);
         const std::string text = ReadAll(svg);
-        EXPECT_NE(text.find(title.empty() ? "caf\xEF\xBF\xBD &lt;&amp;&gt; \xEF\xBF\xBD.log"
-                                          : "a &quot;title&quot; &amp; &lt;b&gt;\xEF\xBF\xBD"),
-                  std::string::npos)
+        EXPECT_THAT(text, HasSubstr(title.empty() ? "caf\xEF\xBF\xBD &lt;&amp;&gt; \xEF\xBF\xBD.log"
+                                                  : "a &quot;title&quot; &amp; &lt;b&gt;\xEF\xBF\xBD"))
             << text.substr(0, 1500);
     }
 }
@@ -339,7 +340,7 @@ TEST_F(PlotTest, WhatCannotBeDrawnOrWrittenLeavesTheFileAsItWas) {
         SCOPED_TRACE(c.label);
         const Result result = Plot(c.args);
         EXPECT_EQ(result.status, c.status);
-        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_THAT(result.err, HasSubstr(c.says));
         EXPECT_EQ(ReadAll(before), "old");
     }
     EXPECT_FALSE(std::filesystem::exists(dir.File("no-folder/out.svg.part")));

@@ -165,7 +165,8 @@ type_into_file_field "$log"
 set_interval 50
 before=$(data_lines "$log")
 start_stop
-sleep 1
+# Closed once the run has written: a busy machine may take a while to start it.
+for _ in $(seq 600); do [ "$(data_lines "$log")" -gt "$before" ] && break; sleep 0.1; done
 python3 "$here/xwindow.py" close Vexilo 5 >/dev/null
 code=0
 wait "$app" || code=$?

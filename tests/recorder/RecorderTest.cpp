@@ -4,6 +4,7 @@
 #include "LogLine.h"
 #include "RecorderRun.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,6 +18,8 @@ using recorder_testing::StartIn;
 using recorder_testing::TempDir;
 using recorder_testing::Wait;
 using recorder_testing::WaitFor;
+using testing::HasSubstr;
+using testing::Not;
 
 // A bad command line: what is wrong, the option meant where a word looks
 // misspelt, and where the help is, in a few lines rather than the whole help.
@@ -59,12 +62,11 @@ TEST_F(RecorderTest, BadUsesSayWhatIsWrongAndWhereTheHelpIs) {
         EXPECT_TRUE(result.err.starts_with("vexilo-record: ")) << result.err;
         EXPECT_EQ(result.err.find("did you mean " + c.meant + "?") != std::string::npos, !c.meant.empty())
             << result.err;
-        EXPECT_NE(result.err.find("'" + c.help + "' lists the options\n"), std::string::npos) << result.err;
+        EXPECT_THAT(result.err, HasSubstr("'" + c.help + "' lists the options\n"));
         EXPECT_LE(std::count(result.err.begin(), result.err.end(), '\n'), 3) << result.err;
     }
-    EXPECT_NE(Run({"plot", "a.log", "-o", "out.png"}).err.find("rsvg-convert"), std::string::npos);
-    EXPECT_NE(Run({"--metrics", "9464", "--label", label100, "-p", "1"}).err.find("1 to 64"),
-              std::string::npos);
+    EXPECT_THAT(Run({"plot", "a.log", "-o", "out.png"}).err, HasSubstr("rsvg-convert"));
+    EXPECT_THAT(Run({"--metrics", "9464", "--label", label100, "-p", "1"}).err, HasSubstr("1 to 64"));
 }
 
 // The help reads as one usage block with each option's ties on lines of their
@@ -72,23 +74,21 @@ TEST_F(RecorderTest, BadUsesSayWhatIsWrongAndWhereTheHelpIs) {
 TEST_F(RecorderTest, TheHelpAndTheManPageReadWell) {
     const Result help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(
-        help.out.find("\nUsage: vexilo-record [OPTIONS] -p PID\n  or:  vexilo-record [OPTIONS] -n NAME\n"),
-        std::string::npos)
+    EXPECT_THAT(
+        help.out,
+        HasSubstr("\nUsage: vexilo-record [OPTIONS] -p PID\n  or:  vexilo-record [OPTIONS] -n NAME\n"))
         << help.out;
     EXPECT_EQ(help.out.find("Usage:"), help.out.rfind("Usage:")) << "one usage block";
-    EXPECT_NE(help.out.find("\n                              Excludes: --name\n"), std::string::npos)
-        << help.out;
-    EXPECT_NE(help.out.find("\n                              Needs: --metrics\n"), std::string::npos)
-        << help.out;
+    EXPECT_THAT(help.out, HasSubstr("\n                              Excludes: --name\n"));
+    EXPECT_THAT(help.out, HasSubstr("\n                              Needs: --metrics\n"));
     const std::string man = ReadAll(VEXILO_RECORD_MAN);
     ASSERT_FALSE(man.empty());
     EXPECT_TRUE(std::ranges::all_of(man, [](char c) { return static_cast<unsigned char>(c) < 128; }))
         << "groff reads bytes";
-    EXPECT_EQ(man.find("??"), std::string::npos);
-    EXPECT_NE(man.find("R\\(S2"), std::string::npos);
-    EXPECT_NE(man.find(".SH SYNOPSIS\n.B vexilo-record\n[\\fI\\,OPTIONS\\/\\fR] \\fI\\,-p PID\\/\\fR\n.br\n"),
-              std::string::npos)
+    EXPECT_THAT(man, Not(HasSubstr("??")));
+    EXPECT_THAT(man, HasSubstr("R\\(S2"));
+    EXPECT_THAT(
+        man, HasSubstr(".SH SYNOPSIS\n.B vexilo-record\n[\\fI\\,OPTIONS\\/\\fR] \\fI\\,-p PID\\/\\fR\n.br\n"))
         << man.substr(man.find(".SH SYNOPSIS"), 300);
 }
 
@@ -151,8 +151,8 @@ TEST_F(RecorderTest, ACommandsStatusIsTheRecordersWithItsSamplesLogged) {
             result.err.find("the command ended before its first sample") != std::string::npos;
         EXPECT_EQ(endedFirst, samples == 0) << result.err;
         EXPECT_GE(samples, c.sampled ? 1u : 0u);
-        EXPECT_NE(result.err.find("samples: " + std::to_string(samples)), std::string::npos) << result.err;
-        EXPECT_NE(result.err.find("command's peak: "), std::string::npos) << result.err;
+        EXPECT_THAT(result.err, HasSubstr("samples: " + std::to_string(samples)));
+        EXPECT_THAT(result.err, HasSubstr("command's peak: "));
     }
 }
 
@@ -255,7 +255,7 @@ TEST_F(RecorderTest, TheDefaultLogIsMadeBeforeTheCommandStartsAndNamedAfterIt) {
     const std::string ran = dir.File("ran");
     const Result refused = Run({"--", "touch", ran}, StartIn{"/proc"});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("Cannot create file vexilo-record-"), std::string::npos) << refused.err;
+    EXPECT_THAT(refused.err, HasSubstr("Cannot create file vexilo-record-"));
     EXPECT_FALSE(std::filesystem::exists(ran)) << "the command ran unrecorded";
 
     const std::string folder = dir.File("default");
@@ -340,7 +340,7 @@ TEST_F(RecorderTest, ACommandThatWillNotStopIsKilled) {
         }
         const Result result = Wait(recorder, err);
         EXPECT_EQ(result.status, 137) << result.err;
-        EXPECT_NE(result.err.find("command killed: " + std::string(c.says)), std::string::npos) << result.err;
+        EXPECT_THAT(result.err, HasSubstr("command killed: " + std::string(c.says)));
         // The process of a session of its own is killed with --children alone.
         if (!c.options.empty() && c.options[0] == "--children")
             EXPECT_TRUE(WaitFor([&] { return kill(setsid, 0) != 0; }));
@@ -386,7 +386,7 @@ TEST_F(RecorderTest, StopRequestsEndOnAWholeLineWithTheSummary) {
             EXPECT_EQ(result.status, command ? 128 + signal : 0) << result.err;
             EXPECT_GE(Lines(log).size(), 5u) << "whole lines only, each in CR LF";
             EXPECT_EQ(Samples(log) + 2, Lines(log).size());
-            EXPECT_NE(result.err.find("memory trend: "), std::string::npos) << result.err;
+            EXPECT_THAT(result.err, HasSubstr("memory trend: "));
         }
     }
 }
@@ -423,7 +423,7 @@ TEST_F(RecorderTest, EverySampleLoggedIsReadBackByTheWindowsReader) {
         EXPECT_GE(columns.peak[i], columns.curr[i]);
     }
     const std::string summary = "samples: " + std::to_string(columns.size()) + " over ";
-    EXPECT_NE(result.err.find(summary), std::string::npos) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(summary));
 }
 
 TEST_F(RecorderTest, AFullDiskEndsTheRunKeepingEveryLineWritten) {
@@ -436,7 +436,7 @@ TEST_F(RecorderTest, AFullDiskEndsTheRunKeepingEveryLineWritten) {
     const std::vector<std::string> lines = Lines(log);
     std::system(("umount " + mountPoint).c_str());
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("vexilo-record: Cannot create file " + log), std::string::npos) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("vexilo-record: Cannot create file " + log));
     EXPECT_GT(lines.size(), 50u) << "the lines that fitted are whole";
 }
 
@@ -502,8 +502,8 @@ TEST_F(RecorderTest, ReportGatesOnGrowthOverAStretch) {
         const Result result = Run(args);
         EXPECT_EQ(result.status, c.status);
         const std::string& text = result.out;
-        EXPECT_NE(text.find(c.says), std::string::npos) << text;
-        EXPECT_NE(text.find("61 samples read, 0 lines skipped"), std::string::npos) << text;
+        EXPECT_THAT(text, HasSubstr(c.says));
+        EXPECT_THAT(text, HasSubstr("61 samples read, 0 lines skipped"));
     }
 }
 
@@ -523,9 +523,8 @@ TEST_F(RecorderTest, ReportHoldsTooLittleDataAgainstNoLimit) {
         const std::string log = WriteLog(dir, "short.log", Steep, c.samples, c.step);
         const Result gated = Run({"report", "--max-growth", "5MiB/h", log});
         EXPECT_EQ(gated.status, 4) << "neither within the limit nor above it";
-        EXPECT_NE(gated.out.find(c.says), std::string::npos) << gated.out;
-        EXPECT_NE(gated.out.find("too little data to hold against the limit of +5.0 MiB/h"),
-                  std::string::npos);
+        EXPECT_THAT(gated.out, HasSubstr(c.says));
+        EXPECT_THAT(gated.out, HasSubstr("too little data to hold against the limit of +5.0 MiB/h"));
         EXPECT_EQ(Run({"report", log}).status, 0) << "no limit, nothing to judge";
     }
     // Several logs: the first of 1, 3 and 4 that any log gives.
@@ -592,16 +591,16 @@ TEST_F(RecorderTest, ReportCountsWhatItSkipsAndSpeaksJson) {
     EXPECT_EQ(json["samples"], 61);
     EXPECT_EQ(json["trend"]["state"], "fits");
     EXPECT_NEAR(json["trend"]["kib_per_hour"].get<double>(), 1234567.0 * 60, 0.01) << "every digit";
-    EXPECT_NE(errors.find("en.log: no samples"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("Cannot open file " + dir.File("missing.log")), std::string::npos) << errors;
+    EXPECT_THAT(errors, HasSubstr("en.log: no samples"));
+    EXPECT_THAT(errors, HasSubstr("Cannot open file " + dir.File("missing.log")));
 
     // One line skipped, in words.
     { std::ofstream(other, std::ios::app) << "13.12.2026 09:30:01\t\t5216\t\t5480\t\t7\r\n"; }
-    EXPECT_NE(Run({"report", other}).out.find("1 sample read, 1 line skipped"), std::string::npos);
+    EXPECT_THAT(Run({"report", other}).out, HasSubstr("1 sample read, 1 line skipped"));
 
     const Result bad = Run({"report", "--skip", "soon", steep});
     EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(bad.err.find("--skip: not a number of zero or more: soon"), std::string::npos) << bad.err;
+    EXPECT_THAT(bad.err, HasSubstr("--skip: not a number of zero or more: soon"));
 }
 
 double Grows(int minute) { // 6000 KiB an hour, up to 52000 KiB
@@ -634,8 +633,8 @@ TEST_F(RecorderTest, ReportComparesRunsWithABaselineAndGatesOnRegression) {
         const Result result = Run({"report", "--baseline", baseline, "--max-regress", "10%", run});
         EXPECT_EQ(result.status, c.status) << result.out << result.err;
         for (const char* text : c.says)
-            EXPECT_NE(result.out.find(text), std::string::npos) << text << " in:\n" << result.out;
-        EXPECT_NE(result.out.find("kernel's peak"), std::string::npos) << "both logs are the window's";
+            EXPECT_THAT(result.out, HasSubstr(text)) << text << " in:\n" << result.out;
+        EXPECT_THAT(result.out, HasSubstr("kernel's peak")) << "both logs are the window's";
     }
     // The same in JSON, the limit as a plain number.
     const std::string grows = WriteLog(dir, "grows.log", Grows);
@@ -656,7 +655,7 @@ TEST_F(RecorderTest, ReportHoldsPeaksAgainstALimitAndComparesOnlyLikeWithLike) {
     EXPECT_EQ(Run({"report", "--max-peak", "50MiB", low}).status, 0);
     const Result above = Run({"report", "--max-peak", "50MiB", low, high});
     EXPECT_EQ(above.status, 3);
-    EXPECT_NE(above.out.find("above the peak limit of 50.0 MiB"), std::string::npos) << above.out;
+    EXPECT_THAT(above.out, HasSubstr("above the peak limit of 50.0 MiB"));
 
     // A recorder's log of proportional shares is not compared with the window's rss.
     const std::string pss =
@@ -664,9 +663,9 @@ TEST_F(RecorderTest, ReportHoldsPeaksAgainstALimitAndComparesOnlyLikeWithLike) {
                                  ReadAll(low).substr(ReadAll(low).find("---\r\n") + 5));
     const Result differ = Run({"report", "--baseline", low, pss, high});
     EXPECT_EQ(differ.status, 2);
-    EXPECT_NE(differ.err.find("pss.log counts"), std::string::npos) << differ.err;
-    EXPECT_NE(differ.err.find("not compared"), std::string::npos) << differ.err;
-    EXPECT_NE(differ.out.find("high.log"), std::string::npos) << "the other log is still compared";
+    EXPECT_THAT(differ.err, HasSubstr("pss.log counts"));
+    EXPECT_THAT(differ.err, HasSubstr("not compared"));
+    EXPECT_THAT(differ.out, HasSubstr("high.log")) << "the other log is still compared";
 
     EXPECT_EQ(Run({"report", "--baseline", dir.File("missing.log"), low}).status, 1);
     const Result alone = Run({"report", "--max-regress", "10%", low});

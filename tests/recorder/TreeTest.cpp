@@ -6,6 +6,7 @@
 #include "RecorderRun.h"
 #include "WatchedProcesses.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -21,6 +22,8 @@ using recorder_testing::Start;
 using recorder_testing::TempDir;
 using recorder_testing::Wait;
 using recorder_testing::WaitFor;
+using testing::HasSubstr;
+using testing::Not;
 using vexilo::monitor::MemoryMeasure;
 using vexilo::recorder::Command;
 using vexilo::recorder::Failure;
@@ -132,10 +135,8 @@ TEST_F(RecorderTest, AShellsWholeTreeIsRecordedUntilItsLastProcessEnds) {
     EXPECT_EQ(result.status, 0) << result.err; // the shell's
     // The grandchild was recorded and waited for: it ended before the recorder.
     EXPECT_TRUE(std::filesystem::exists(ready + ".done")) << result.err;
-    EXPECT_EQ(result.err.find("left running"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("measured: pss of the process and its descendants, summed\n"),
-              std::string::npos)
-        << result.err;
+    EXPECT_THAT(result.err, Not(HasSubstr("left running")));
+    EXPECT_THAT(result.err, HasSubstr("measured: pss of the process and its descendants, summed\n"));
     const std::size_t at = result.err.find("processes: 1 in the last sample, at most ");
     ASSERT_NE(at, std::string::npos) << result.err;
     EXPECT_GE(std::stoi(result.err.substr(at + 41)), kK + 3) << "the shell, the fixture, its children";
@@ -147,11 +148,10 @@ TEST_F(RecorderTest, AShellsWholeTreeIsRecordedUntilItsLastProcessEnds) {
     EXPECT_EQ(Samples(log), lines.size() - 3);
     const Result report = Run({"report", log});
     EXPECT_EQ(report.status, 0) << report.err;
-    EXPECT_NE(
-        report.out.find(", 0 lines skipped\nmeasured: pss of the process and its descendants, summed\n"),
-        std::string::npos)
+    EXPECT_THAT(report.out,
+                HasSubstr(", 0 lines skipped\nmeasured: pss of the process and its descendants, summed\n"))
         << report.out;
-    EXPECT_NE(report.out.find("; highest total seen "), std::string::npos) << report.out;
+    EXPECT_THAT(report.out, HasSubstr("; highest total seen ")) << report.out;
 }
 
 TEST_F(RecorderTest, WhatACommandLeavesRunningIsRecordedForABoundedTime) {
@@ -165,10 +165,8 @@ TEST_F(RecorderTest, WhatACommandLeavesRunningIsRecordedForABoundedTime) {
     ASSERT_EQ(kill(tree.parent, SIGTERM), 0);
     const Result result = Wait(recorder, err);
     EXPECT_EQ(result.status, 128 + SIGTERM) << result.err; // the command's own
-    EXPECT_NE(result.err.find("left running by the command: " + std::to_string(tree.grandchild) +
-                              " (still running when the recording ended)\n"),
-              std::string::npos)
-        << result.err;
+    EXPECT_THAT(result.err, HasSubstr("left running by the command: " + std::to_string(tree.grandchild) +
+                                      " (still running when the recording ended)\n"));
     EXPECT_EQ(kill(tree.grandchild, 0), 0) << "still running: the recorder ends no process";
     kill(tree.grandchild, SIGKILL);
     waitpid(tree.grandchild, nullptr, 0); // ours now, if this test is a subreaper too
@@ -193,10 +191,9 @@ TEST_F(RecorderTest, APlainRecordingSaysWhatItCountsAfterALogOfAnotherMeasure) {
     EXPECT_GT(Lines(log).size(), before);
     const Result report = Run({"report", log});
     EXPECT_EQ(report.status, 1);
-    EXPECT_NE(report.err.find("its samples count different things"), std::string::npos) << report.err;
-    EXPECT_NE(report.err.find("\n  from 0.0s: pss of the process and its descendants, summed\n  from "),
-              std::string::npos)
-        << report.err;
+    EXPECT_THAT(report.err, HasSubstr("its samples count different things"));
+    EXPECT_THAT(report.err,
+                HasSubstr("\n  from 0.0s: pss of the process and its descendants, summed\n  from "));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "WaitFor.h"
 #include "WatchedProcesses.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <windows.h>
 
 namespace {
+
+using testing::HasSubstr;
 
 int Record(const std::string& args) {
     return std::system((std::string(VEXILO_RECORD_PATH) + " " + args).c_str());
@@ -48,9 +51,7 @@ TEST(WindowsRecorder, ACommandThatDoesNotStopIsKilledAfterTheDuration) {
                      " -- " VEXILO_MEMHOG_PATH " 8 2> " + err),
               137);
     const std::string said = testing_support::ReadAll(err);
-    EXPECT_NE(said.find("command killed: it had not ended 1.0s after it was asked to stop"),
-              std::string::npos)
-        << said;
+    EXPECT_THAT(said, HasSubstr("command killed: it had not ended 1.0s after it was asked to stop"));
 }
 
 TEST(WindowsRecorder, AProcessFollowedForAWhileIsReadBackWhole) {
