@@ -1,8 +1,8 @@
 #include "Record.h"
 
 #include "AppError.h"
-#include "Failure.h"
 #include "CpuLoad.h"
+#include "Failure.h"
 #include "LocaleTime.h"
 #include "LogWriter.h"
 #include "Platform.h"
@@ -38,7 +38,8 @@ OrFailure<std::uint32_t> PidOfName(const std::string& name) {
         return found.front().pid;
     if (found.empty())
         return Failure{"no process is named " + name};
-    std::string several = std::to_string(found.size()) + " processes are named " + name + "; choose one with -p:";
+    std::string several =
+        std::to_string(found.size()) + " processes are named " + name + "; choose one with -p:";
     for (const processes::ProcessInfo& process : found)
         several += "\n" + processes::FormatProcessEntry(process);
     return Failure{several, kUsage};
@@ -46,8 +47,7 @@ OrFailure<std::uint32_t> PidOfName(const std::string& name) {
 
 // Runs a step that fails with basics::AppError, one line (a log that
 // cannot be written, an address that cannot be listened on).
-template <class Step>
-std::optional<Failure> Attempt(Step&& step) {
+template <class Step> std::optional<Failure> Attempt(Step&& step) {
     try {
         step();
         return std::nullopt;
@@ -78,6 +78,11 @@ public:
 private:
     std::string stamp_;
 };
+
+// A time given in seconds (-d, --kill-after), on the clock's own ticks.
+Clock::duration Seconds(double seconds) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
 
 // Ms from now to then, rounded up so nothing is woken early.
 int MsUntil(Clock::time_point then, Clock::time_point now) {
@@ -131,10 +136,8 @@ struct SampleLoop {
 // lingerSeconds at most.
 void SampleLoop::Run() {
     const Clock::time_point started = Clock::now();
-    const Clock::time_point end = options.durationSeconds > 0
-                                      ? started + std::chrono::duration_cast<Clock::duration>(
-                                                      std::chrono::duration<double>(options.durationSeconds))
-                                      : Clock::time_point::max();
+    const Clock::time_point end =
+        options.durationSeconds > 0 ? started + Seconds(options.durationSeconds) : Clock::time_point::max();
     monitor::SamplePacer pacer;
     SlowReadNote slowRead;
     Clock::time_point sampleDue = std::min(started + kFirstSampleAfter, end);
@@ -172,8 +175,7 @@ void SampleLoop::Run() {
                 break;
             // What it left behind is recorded for a while, looked for often.
             if (!lingerEnd)
-                lingerEnd = now + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(options.lingerSeconds));
+                lingerEnd = now + Seconds(options.lingerSeconds);
             if (now >= *lingerEnd)
                 break;
             wake = std::min({wake, *lingerEnd, now + std::chrono::milliseconds(100)});
@@ -189,7 +191,8 @@ void SampleLoop::Run() {
 // Starts the command; the default log, made before under a provisional name,
 // is named after it, or removed when it cannot be started.
 std::optional<Failure> StartCommand(const RecordOptions& options, Command& command,
-                                    std::optional<samplelog::LogWriter>& log, const DefaultLogName& defaultName) {
+                                    std::optional<samplelog::LogWriter>& log,
+                                    const DefaultLogName& defaultName) {
     const bool unnamed = options.output.empty();
     if (std::optional<Failure> failed = command.Start(options.command, options.measure.children)) {
         if (unnamed) {
@@ -222,8 +225,7 @@ int EndCommand(Command& command, const Summary& summary, Findings& findings, con
     }
     std::optional<Clock::time_point> deadline;
     if (bound)
-        deadline =
-            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*bound));
+        deadline = Clock::now() + Seconds(*bound);
     std::optional<int> commandStatus = command.Wait(requestsSeen, deadline);
     if (!commandStatus) {
         findings.killed = StopRequestCount() > requestsSeen
@@ -337,7 +339,8 @@ int Record(const RecordOptions& options, const MakeFollower& makeFollower) {
     statusLine.Clear();
     const int status = failed ? Say(*failed) : kDone;
     if (started && recording.summary().samples == 0 && !failed && !StopRequested())
-        Say(Failure{command.Ended() ? "the command ended before its first sample" : "the command cannot be read"});
+        Say(Failure{command.Ended() ? "the command ended before its first sample"
+                                    : "the command cannot be read"});
     Findings findings{watched, {}, {}};
     if (started && options.measure.children && command.Ended())
         findings.leftBehind = watched.LivingBesidesCommand();
