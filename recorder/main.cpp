@@ -27,7 +27,8 @@ using vexilo::recorder::ReportOptions;
 int ParseFailed(const CLI::App& app, const CLI::ParseError& error, int argc, char** argv) {
     if (error.get_exit_code() == 0)
         return app.exit(error);
-    return Say(vexilo::recorder::UsageError(app, error.what(), std::vector<std::string>(argv + 1, argv + argc)));
+    return Say(
+        vexilo::recorder::UsageError(app, error.what(), std::vector<std::string>(argv + 1, argv + argc)));
 }
 
 const std::string kTrendRule =

@@ -18,8 +18,7 @@ struct Failure {
 };
 
 // A value, or why there is none.
-template <class T>
-using OrFailure = std::variant<T, Failure>;
+template <class T> using OrFailure = std::variant<T, Failure>;
 
 // The one place failures are said: the message after the program's name,
 // then each hint after it too. Gives the failure's status.

@@ -81,7 +81,8 @@ std::optional<Failure> Command::Start(const std::vector<std::string>& argv, bool
         if (job)
             CloseHandle(job);
         return Failure{"cannot start " + argv.front() + ": " + SystemText(failed),
-                       failed == ERROR_FILE_NOT_FOUND || failed == ERROR_PATH_NOT_FOUND ? kNotFound : kCannotRun};
+                       failed == ERROR_FILE_NOT_FOUND || failed == ERROR_PATH_NOT_FOUND ? kNotFound
+                                                                                        : kCannotRun};
     }
     if (job) {
         if (AssignProcessToJobObject(job, info.hProcess))

@@ -100,8 +100,8 @@ int Report(const ReportOptions& options) {
         }
         const LogFigures* figures = &std::get<LogFigures>(read);
         if (baseline && baseline->measure != figures->measure) {
-            const Failure differ{log + " counts " + DescribeMeasure(figures->measure) + ", " + baseline->log + " " +
-                                     DescribeMeasure(baseline->measure) + ": not compared",
+            const Failure differ{log + " counts " + DescribeMeasure(figures->measure) + ", " + baseline->log +
+                                     " " + DescribeMeasure(baseline->measure) + ": not compared",
                                  kMeasuresDiffer};
             status = CombinedStatus(status, Say(differ));
             continue;

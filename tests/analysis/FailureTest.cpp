@@ -21,7 +21,8 @@ TEST(Failure, TheMessageAndEachHintFollowTheProgramsName) {
         {Failure{"2 processes are named a:\n  7 a\n  9 a", vexilo::recorder::kUsage},
          "vexilo-record: 2 processes are named a:\n  7 a\n  9 a\n"},
         {Failure{"unknown --duraton", vexilo::recorder::kUsage, {"did you mean --duration?", "see --help"}},
-         "vexilo-record: unknown --duraton\nvexilo-record: did you mean --duration?\nvexilo-record: see --help\n"},
+         "vexilo-record: unknown --duraton\nvexilo-record: did you mean --duration?\nvexilo-record: see "
+         "--help\n"},
     };
     for (const Case& c : cases) {
         std::ostringstream out;
