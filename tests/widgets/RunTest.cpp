@@ -298,13 +298,26 @@ TEST_F(RunTest, IntervalChangesFromTheNextCycle) {
     Choose(child.pid());
     SetLog(dir.File("interval.log"));
     form.Spin1->setValue(400);
-    When([&] { return Samples() == 1; }, [&] { form.Spin1->setValue(10); });
-    QElapsedTimer clock;
-    clock.start();
-    RunUntil([&] { return Samples() >= 10; });
-    // One 400 ms wait under way when the value changed, then nine short ones.
-    EXPECT_GE(clock.elapsed(), 390);
-    EXPECT_LT(clock.elapsed(), 4000);
+    // The wait under way when the value changes goes on as it was...
+    bool waiting = false;
+    int before = 0, after = 0;
+    When([&] { return Samples() == 1; },
+         [&] {
+             waiting = form.Timer1->isActive();
+             before = form.Timer1->interval();
+             form.Spin1->setValue(10);
+             after = form.Timer1->interval();
+         });
+    // ...and the next one is the new value's.
+    std::vector<int> later;
+    When([&] { return Samples() >= 2 && form.Timer1->isActive(); },
+         [&] { later.push_back(form.Timer1->interval()); });
+    RunUntil([&] { return Samples() >= 4; });
+    EXPECT_TRUE(waiting);
+    EXPECT_GT(before, 10);
+    EXPECT_EQ(after, before) << "the wait under way is not cut short";
+    ASSERT_FALSE(later.empty());
+    EXPECT_LE(later.front(), 10);
 }
 
 TEST_F(RunTest, ClosingTheWindowEndsTheRun) {
