@@ -1,0 +1,166 @@
+// The leak verdict on series drawn from a seeded generator: programs of known
+// shape (a collector's sawtooth, batches, warm-ups, one-time loads, leaks),
+// each judged over the whole run, sample by sample as a recording feeds it.
+#include "Verdict.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vexilo::recorder::Envelope;
+using vexilo::recorder::Growth;
+using vexilo::recorder::JudgeGrowth;
+using vexilo::recorder::Verdict;
+using vexilo::recorder::VerdictReason;
+
+constexpr double kMiB = 1024;
+
+// A program's memory in KiB at a time, as a sum of shapes.
+struct Shape {
+    double seconds = 600;
+    double intervalSeconds = 0.2;
+    double leakMiBPerHour = 0;
+    double noiseMiB = 0.2;
+    double sawMiB = 0;        // a collector: rises by this much, then drops back
+    double sawSeconds = 5;    // ...every this many seconds
+    double batchMiB = 0;      // batches of up to this much come and go
+    double stepMiB = 0;       // a one-time load...
+    double stepAt = 0;        // ...at this fraction of the run
+    double warmMiB = 0;       // a warm-up of this much...
+    double warmFor = 0;       // ...rising linearly over this fraction of the run
+    double warmTau = 0;       // or approaching it with this time constant, as a fraction of the run
+    double stairMiB = 0;      // steps up this much, gives back two thirds...
+    double stairSeconds = 60; // ...every this many seconds
+};
+
+// The envelope of the whole run, and the verdicts given along the way, as a
+// live recording shows them.
+Envelope Record(const Shape& shape, unsigned seed, std::vector<Verdict>& along) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0, shape.noiseMiB * kMiB);
+    std::uniform_real_distribution<double> unit(0, 1);
+    Envelope envelope;
+    double batchEnds = -1, batch = 0;
+    double sawStarted = 0, sawPeriod = shape.sawSeconds; // a collector runs when it must, not on a clock
+    for (int i = 0; i * shape.intervalSeconds <= shape.seconds; ++i) {
+        const double t = i * shape.intervalSeconds;
+        const double fraction = t / shape.seconds;
+        double mib = 200 + shape.leakMiBPerHour * t / 3600;
+        if (t - sawStarted >= sawPeriod) {
+            sawStarted = t;
+            sawPeriod = shape.sawSeconds * (0.8 + 0.4 * unit(random));
+        }
+        mib += shape.sawMiB * (t - sawStarted) / sawPeriod;
+        if (shape.batchMiB > 0) {
+            if (t >= batchEnds) { // one batch after another, a pause between
+                batch = unit(random) < 0.5 ? 0 : unit(random) * shape.batchMiB;
+                batchEnds = t + 2 + 8 * unit(random);
+            }
+            mib += batch;
+        }
+        if (shape.stepMiB > 0 && fraction >= shape.stepAt)
+            mib += shape.stepMiB;
+        if (shape.warmFor > 0)
+            mib += shape.warmMiB * std::min(1.0, fraction / shape.warmFor);
+        if (shape.warmTau > 0)
+            mib += shape.warmMiB * (1 - std::exp(-fraction / shape.warmTau));
+        if (shape.stairMiB > 0) {
+            const double steps = std::floor(t / shape.stairSeconds);
+            const double into = std::fmod(t, shape.stairSeconds) / shape.stairSeconds;
+            mib += shape.stairMiB * (steps / 3 + (into < 0.5 ? 1.0 / 3 : 1.0));
+        }
+        envelope.Add(1e6 + t, mib * kMiB + noise(random));
+        if (i % 500 == 499)
+            along.push_back(JudgeGrowth(envelope));
+    }
+    return envelope;
+}
+
+struct Case {
+    const char* name;
+    Shape shape;
+    Growth expected;
+};
+
+std::string Describe(const Verdict& verdict) {
+    std::string text = "growth " + std::to_string(static_cast<int>(verdict.growth)) + ", reason " +
+                       std::to_string(static_cast<int>(verdict.reason));
+    if (verdict.slope)
+        text += ", " + std::to_string(verdict.slope->lowKibPerHour / kMiB) + " .. " +
+                std::to_string(verdict.slope->highKibPerHour / kMiB) + " MiB/h";
+    return text + ", since " + std::to_string(verdict.sinceSeconds) + " s, more " +
+           std::to_string(verdict.moreSeconds) + " s";
+}
+
+TEST(Envelope, StaysBoundedAndKeepsEachWindowsLowest) {
+    Envelope envelope;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> kib(1000, 2000);
+    double lowest = 1e9, lowestAt = 0;
+    for (int i = 0; i < 200000; ++i) { // 11 hours at 200 ms, with an hour's pause in the middle
+        const double t = i * 0.2 + (i >= 100000 ? 3600 : 0);
+        const double value = i == 123456 ? 10 : kib(random);
+        if (value < lowest) {
+            lowest = value;
+            lowestAt = t;
+        }
+        envelope.Add(t, value);
+        ASSERT_LE(envelope.points().size(), vexilo::recorder::kEnvelopeWindows);
+    }
+    const std::vector<Envelope::Point>& points = envelope.points();
+    EXPECT_GE(points.size(), vexilo::recorder::kEnvelopeWindows / 2 - 1) << "merged only when full";
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        EXPECT_LT(points[i - 1].seconds, points[i].seconds);
+        // Each window's lowest: far below the values' middle once a window holds many.
+        EXPECT_LT(points[i].kib, 1010);
+    }
+    EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const Envelope::Point& p) {
+        return p.kib == lowest && p.seconds == lowestAt;
+    }));
+    EXPECT_EQ(envelope.spanSeconds(), 199999 * 0.2 + 3600);
+}
+
+TEST(Verdict, ProgramsOfKnownShape) {
+    const Case cases[] = {
+        {"flat", {.noiseMiB = 0.01}, Growth::NotGrowing},
+        {"flat with noise", {}, Growth::CantTell},
+        {"a steady leak", {.leakMiBPerHour = 100}, Growth::Growing},
+        {"a slow leak in noise", {.leakMiBPerHour = 100, .noiseMiB = 3}, Growth::Growing},
+        {"a sawtooth", {.sawMiB = 300}, Growth::CantTell},
+        {"a sawtooth with a leak", {.leakMiBPerHour = 1800, .sawMiB = 500, .sawSeconds = 8}, Growth::Growing},
+        {"batches", {.batchMiB = 60}, Growth::CantTell},
+        {"batches with a leak", {.seconds = 300, .leakMiBPerHour = 900, .batchMiB = 60}, Growth::Growing},
+        {"a one-time load", {.stepMiB = 300, .stepAt = 1.0 / 3}, Growth::NotGrowing},
+        {"a cache that fills, then stays", {.warmMiB = 100, .warmFor = 0.45}, Growth::NotGrowing},
+        {"a slow warm-up", {.warmMiB = 200, .warmTau = 0.05}, Growth::NotGrowing},
+        {"a staircase that gives some back", {.stairMiB = 20}, Growth::Growing},
+    };
+    for (const Case& c : cases)
+        for (unsigned seed = 1; seed <= 5; ++seed) {
+            std::vector<Verdict> along;
+            const Verdict verdict = JudgeGrowth(Record(c.shape, seed, along));
+            SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed) + ": " + Describe(verdict));
+            if (c.expected == Growth::CantTell) // the bounds may settle either way but growth
+                EXPECT_NE(verdict.growth, Growth::Growing);
+            else
+                EXPECT_EQ(verdict.growth, c.expected);
+            // Before the end a leak may be too soon to tell, but is never called flat, and a program
+            // that never rises is never called growing. (A warm-up is growing while it rises.)
+            const bool rises = c.shape.stepMiB > 0 || c.shape.warmMiB > 0;
+            for (const Verdict& before : along) {
+                if (c.expected == Growth::Growing) {
+                    EXPECT_NE(before.growth, Growth::NotGrowing) << Describe(before);
+                } else if (!rises) {
+                    EXPECT_NE(before.growth, Growth::Growing) << Describe(before);
+                }
+            }
+        }
+}
+
+} // namespace
