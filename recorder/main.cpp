@@ -7,6 +7,7 @@
 #include "Record.h"
 #include "Report.h"
 #include "Trend.h"
+#include "Verdict.h"
 
 #include <CLI/CLI.hpp>
 #include <clocale>
@@ -31,14 +32,26 @@ int ParseFailed(const CLI::App& app, const CLI::ParseError& error, int argc, cha
         vexilo::recorder::UsageError(app, error.what(), std::vector<std::string>(argv + 1, argv + argc)));
 }
 
+const std::string kGrowthRule =
+    "Whether memory grows is judged on its bottom: the lowest sample of each stretch of time (at most " +
+    std::to_string(vexilo::recorder::kEnvelopeWindows) + " stretches over the run, of at least " +
+    std::to_string(vexilo::recorder::kSamplesPerWindow) +
+    " samples each), so what a collector frees or a batch gives back does not count. The answer is one of "
+    "three: growing, with the rate of a robust (Theil-Sen) line through the bottoms, its 95% bounds and "
+    "since "
+    "when; not growing, when the bottom is flat or has levelled off after a rise (a warm-up, a one-time "
+    "load) and stayed flat at least as long as it rose; or can't tell yet, when there are fewer than " +
+    std::to_string(vexilo::recorder::kVerdictMinPoints) +
+    " stretches, the bottom is levelling off, or the bounds do not settle it, with about how much longer it "
+    "takes.";
+
 const std::string kTrendRule =
-    "A memory trend is a least-squares line of current memory against time. It is given once there are "
-    "at least " +
+    "--baseline, plot and --metrics show the least-squares trend of current memory instead: a line through "
+    "every sample, given once there are at least " +
     std::to_string(vexilo::recorder::kTrendMinSamples) + " samples over at least " +
     std::to_string(static_cast<int>(vexilo::recorder::kTrendMinSeconds)) +
-    " seconds and the line explains at least half the spread of the values (R² of " +
-    std::to_string(vexilo::recorder::kTrendMinR2).substr(0, 3) +
-    " or more); before that there is no trend yet, and the reason is said instead of a rate.";
+    " seconds and it explains at least half their spread (R² of " +
+    std::to_string(vexilo::recorder::kTrendMinR2).substr(0, 3) + " or more).";
 
 struct ReportCommand {
     ReportOptions options;
@@ -64,8 +77,10 @@ struct ReportCommand {
                  "Leave out the samples after this time from the log's first sample");
         maxGrowthOption = vexilo::recorder::AddRateOption(
             *report, "--max-growth", maxGrowth,
-            "Exit with status 3 when a log's memory grows faster than RATE (5MiB/h, 512KiB/h) on a line "
-            "that fits, and with status 4 when there is too little data for a trend");
+            "Exit with status 3 when a log's memory grows faster than RATE (5MiB/h, 512KiB/h): when even "
+            "the lower bound of its rate is above RATE; with 0 when it is not growing or even the upper "
+            "bound "
+            "is below RATE; and with 4 when it can't tell yet");
         baselineOption = report->add_option(
             "--baseline", baseline,
             "Compare each log with this one, over the same part of each: samples, span, highest "
@@ -84,11 +99,11 @@ struct ReportCommand {
                          "One JSON object a line, one per log, with the same figures (with --baseline: "
                          "the baseline's, the log's and the change)");
         report->footer(
-            kTrendRule +
+            kGrowthRule + " " + kTrendRule +
             "\n\nExit status: 0 done; 1 a log cannot be read or has no samples in the part chosen; "
             "2 a bad option, duration or rate, or a log that counts another thing than the baseline; 3 a "
             "log's memory grows faster than --max-growth, regressed beyond --max-regress, or peaks "
-            "above --max-peak; 4 --max-growth was given and a log has too little data for a trend. "
+            "above --max-peak; 4 --max-growth was given and it can't tell yet whether a log is within it. "
             "With several logs the first of 1, 2, 3, 4 that any log gives.");
     }
     int Run() {
@@ -277,7 +292,7 @@ struct RecordCommand {
             "the terminal is stopped by the system, and Ctrl-Z stops the recorder alone; record interactive "
             "programs with -p.\n\n"
             "Each line is written at once and is on the disk at most a second after it was written.\n\n" +
-            kTrendRule +
+            kGrowthRule +
             "\n\nExit status: 0 done; 1 the process is not there or cannot be read, the log cannot be "
             "written, or --metrics cannot listen; 2 a bad option, a measure this system does not give (pss "
             "on "

@@ -16,10 +16,21 @@ void Envelope::Add(double seconds, double kib) {
         MergePairs();
     if (points_.empty() || windowOf() > currentWindow_) {
         currentWindow_ = windowOf();
-        points_.push_back({at, kib});
-    } else if (kib < points_.back().kib) {
-        points_.back() = {at, kib};
+        points_.push_back({at, kib, 1});
+        return;
     }
+    Point& current = points_.back();
+    ++current.samples;
+    if (kib < current.kib) {
+        current.seconds = at;
+        current.kib = kib;
+    }
+}
+
+Envelope::Point Lower(const Envelope::Point& a, const Envelope::Point& b) {
+    Envelope::Point lower = b.kib < a.kib ? b : a;
+    lower.samples = a.samples + b.samples;
+    return lower;
 }
 
 // Windows are aligned on the first sample, so two neighbours on the finer
@@ -33,8 +44,8 @@ void Envelope::MergePairs() {
         if (merged.empty() || window > mergedWindow) {
             merged.push_back(point);
             mergedWindow = window;
-        } else if (point.kib < merged.back().kib) {
-            merged.back() = point;
+        } else {
+            merged.back() = Lower(merged.back(), point);
         }
     }
     points_ = std::move(merged);

@@ -19,6 +19,7 @@ public:
     struct Point {
         double seconds = 0; // from the first sample, when the window's lowest came
         double kib = 0;
+        std::size_t samples = 1; // in its window
     };
 
     // seconds: on any clock; a time before the window under way counts in it.
@@ -29,11 +30,6 @@ public:
     // From the first sample to the last.
     double spanSeconds() const { return lastSeconds_; }
     std::size_t samples() const { return samples_; }
-    // How much of its time the window under way has seen: its lowest may
-    // not have come yet.
-    double underWaySeconds() const {
-        return lastSeconds_ - static_cast<double>(currentWindow_) * windowSeconds_;
-    }
 
 private:
     void MergePairs();
@@ -45,5 +41,8 @@ private:
     std::size_t currentWindow_ = 0; // index of the window under way, counted from the first sample's
     std::vector<Point> points_;
 };
+
+// Two windows as one: the lower point, and the samples of both.
+Envelope::Point Lower(const Envelope::Point& a, const Envelope::Point& b);
 
 } // namespace vexilo::recorder

@@ -13,7 +13,7 @@ enum ExitStatus : int {
     kUsage = 2,          // a bad option, a measure this system lacks, or a name several processes have
     kMeasuresDiffer = 2, // report: a log counts another thing than its baseline
     kAboveLimit = 3,     // report: above --max-growth, --max-regress or --max-peak
-    kTooLittleData = 4,  // report --max-growth: too few samples, or too short a span
+    kTooLittleData = 4,  // report --max-growth: can't tell yet (too short, levelling off, too noisy)
     kCannotRun = 126,    // a command found but that cannot be run, as shells give it
     kNotFound = 127,     // a command not found
     kKilled = 128 + 9,   // a command killed, as shells give SIGKILL

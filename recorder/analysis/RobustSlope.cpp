@@ -5,6 +5,26 @@
 
 namespace vexilo::recorder {
 
+namespace {
+double Inflation(const std::vector<Envelope::Point>& points, double kibPerHour) {
+    std::vector<double> residuals;
+    residuals.reserve(points.size());
+    for (const Envelope::Point& point : points)
+        residuals.push_back(point.kib - kibPerHour * point.seconds / 3600);
+    double mean = 0;
+    for (const double r : residuals)
+        mean += r / static_cast<double>(residuals.size());
+    double lagged = 0, squares = 0;
+    for (std::size_t i = 0; i < residuals.size(); ++i) {
+        squares += (residuals[i] - mean) * (residuals[i] - mean);
+        if (i + 1 < residuals.size())
+            lagged += (residuals[i] - mean) * (residuals[i + 1] - mean);
+    }
+    const double r = squares > 0 ? std::clamp(lagged / squares, 0.0, 0.9) : 0;
+    return std::sqrt((1 + r) / (1 - r));
+}
+} // namespace
+
 std::optional<RobustSlope> FitRobustSlope(const std::vector<Envelope::Point>& points, double z) {
     const std::size_t n = points.size();
     std::vector<double> slopes;
@@ -23,9 +43,12 @@ std::optional<RobustSlope> FitRobustSlope(const std::vector<Envelope::Point>& po
                            slopes[static_cast<std::size_t>(std::ceil(middle))]) /
                           2;
     // Sen: the bounds are the slopes ranked (N - C)/2 and (N + C)/2 + 1 of
-    // N, where C = z times the deviation of Kendall's S with no ties.
+    // N, where C = z times the deviation of Kendall's S with no ties. Points
+    // that follow their neighbours (a batch over several windows) tell less
+    // than as many independent ones: the deviation grows by the usual
+    // factor for a lag-one correlation r, sqrt((1 + r) / (1 - r)).
     const auto m = static_cast<double>(n);
-    const double c = z * std::sqrt(m * (m - 1) * (2 * m + 5) / 18);
+    const double c = z * std::sqrt(m * (m - 1) * (2 * m + 5) / 18) * Inflation(points, median);
     const auto rank = [&](double r) {
         return slopes[static_cast<std::size_t>(std::clamp(std::round(r) - 1, 0.0, count - 1))];
     };

@@ -20,6 +20,17 @@ void Summary::Add(const samplelog::Sample& sample, double seconds) {
     loadSum += static_cast<double>(sample.load);
     maxLoad = std::max(maxLoad, sample.load);
     trend.Add(seconds, static_cast<double>(sample.curr));
+    envelope.Add(seconds, static_cast<double>(sample.curr));
+}
+
+const Verdict& Summary::verdict() const {
+    const std::size_t windows = envelope.points().size();
+    if (windows != judgedWindows_ || envelope.windowSeconds() != judgedWindowSeconds_) {
+        verdict_ = JudgeGrowth(envelope);
+        judgedWindows_ = windows;
+        judgedWindowSeconds_ = envelope.windowSeconds();
+    }
+    return verdict_;
 }
 
 namespace {
@@ -101,6 +112,59 @@ std::string FormatTrendBriefly(const Trend& trend) {
     return fit.tooLittleData() ? "none yet" : "no line fits";
 }
 
+namespace {
+std::string Bounds(const RobustSlope& slope) {
+    return "95%: " + FormatRate(slope.lowKibPerHour) + " to " + FormatRate(slope.highKibPerHour);
+}
+
+std::string More(const Verdict& verdict) {
+    return "about " + FormatDuration(verdict.moreSeconds) + " more";
+}
+
+// A rise within about two windows of the envelope is one step.
+std::string LevelledOff(const Verdict& verdict) {
+    const std::string at = FormatDuration(verdict.sinceSeconds);
+    if (verdict.roseSeconds <= 2 * verdict.stepSeconds)
+        return "levelled off after a one-time step of " + FormatSize(verdict.risenKib) + " before " + at;
+    return "levelled off at " + at + " after a rise of " + FormatSize(verdict.risenKib) + " over " +
+           FormatDuration(verdict.roseSeconds);
+}
+} // namespace
+
+std::string FormatVerdict(const Verdict& verdict) {
+    switch (verdict.reason) {
+    case VerdictReason::Rising:
+        return "growing " + FormatRate(verdict.slope->kibPerHour) + " (" + Bounds(*verdict.slope) +
+               ") since " + FormatDuration(verdict.sinceSeconds);
+    case VerdictReason::Flat:
+        return "not growing: flat (at most " + FormatRate(verdict.slope->highKibPerHour) + ")";
+    case VerdictReason::LevelledOff:
+        return "not growing: " + LevelledOff(verdict) + " (at most " +
+               FormatRate(verdict.slope->highKibPerHour) + " since)";
+    case VerdictReason::TooShort:
+        return "can't tell yet: too short (" + More(verdict) + ")";
+    case VerdictReason::LevellingOff:
+        return "can't tell yet: flat since " + FormatDuration(verdict.sinceSeconds) +
+               ", not yet as long as it rose (" + More(verdict) + ")";
+    case VerdictReason::TooNoisy:
+        break;
+    }
+    return "can't tell yet: " + FormatRate(verdict.slope->kibPerHour) + " (" + Bounds(*verdict.slope) +
+           ") at this noise (" + More(verdict) + ")";
+}
+
+std::string FormatVerdictBriefly(const Verdict& verdict) {
+    switch (verdict.growth) {
+    case Growth::Growing:
+        return FormatRate(verdict.slope->kibPerHour);
+    case Growth::NotGrowing:
+        return verdict.reason == VerdictReason::Flat ? "flat" : "levelled off";
+    case Growth::CantTell:
+        break;
+    }
+    return "can't tell yet";
+}
+
 std::string FormatSummary(const Summary& summary, PeakKind peak) {
     std::string text = "samples: " + std::to_string(summary.samples);
     if (summary.samples == 0)
@@ -117,7 +181,7 @@ std::string FormatSummary(const Summary& summary, PeakKind peak) {
                   summary.loadSum / static_cast<double>(summary.samples),
                   static_cast<long long>(summary.maxLoad));
     text += cpu;
-    text += "memory trend: " + FormatTrend(summary.trend) + "\n";
+    text += "memory trend: " + FormatVerdict(summary.verdict()) + "\n";
     return text;
 }
 

@@ -9,12 +9,27 @@ namespace {
 
 using Points = std::vector<Envelope::Point>;
 
-// The windows that count: the one under way only once it has seen half its
-// time, as its lowest may not have come yet.
+std::size_t Samples(const Points& points) {
+    std::size_t samples = 0;
+    for (const Envelope::Point& point : points)
+        samples += point.samples;
+    return samples;
+}
+
+// The windows that count: not the one under way, whose lowest may not have
+// come yet, so the verdict changes only as a window closes; and neighbours
+// as one until a window holds kSamplesPerWindow on average, or a window's
+// lowest would be just any sample.
 Points Judged(const Envelope& envelope) {
     Points points = envelope.points();
-    if (!points.empty() && envelope.underWaySeconds() < envelope.windowSeconds() / 2)
+    if (!points.empty())
         points.pop_back();
+    while (points.size() > 1 && Samples(points) < kSamplesPerWindow * points.size()) {
+        Points merged;
+        for (std::size_t i = 0; i < points.size(); i += 2)
+            merged.push_back(i + 1 < points.size() ? Lower(points[i], points[i + 1]) : points[i]);
+        points = std::move(merged);
+    }
     return points;
 }
 
@@ -47,22 +62,13 @@ double Spread(const Points& points, double kibPerHour) {
     return 3 * Median(residuals);
 }
 
-// Where the rise began: the first window clearly above the first one.
+// Where the rise began: the last window before until still within spread
+// of the first one, the level it started from.
 std::size_t FirstRise(const Points& points, std::size_t until, double spread) {
-    for (std::size_t i = 1; i < until; ++i)
-        if (points[i].kib > points.front().kib + spread)
-            return i - 1;
-    return until;
-}
-
-// The rise's rate at its lowest: the bound of its windows' line when there
-// are enough of them, else the step's own.
-double RiseLow(const Points& points, std::size_t first, std::size_t flatFrom, double step) {
-    if (flatFrom - first + 1 < 3)
-        return step;
-    const Points rise(points.begin() + static_cast<std::ptrdiff_t>(first),
-                      points.begin() + static_cast<std::ptrdiff_t>(flatFrom) + 1);
-    return std::min(step, FitRobustSlope(rise, kVerdictZ)->lowKibPerHour);
+    for (std::size_t i = until; i-- > 1;)
+        if (points[i].kib <= points.front().kib + spread)
+            return i;
+    return 0;
 }
 
 // How much longer it takes the bounds to settle, were the noise to stay as
@@ -85,43 +91,70 @@ Verdict FlatOrNoisy(const RobustSlope& slope, VerdictReason flat, double since, 
     return {Growth::CantTell, VerdictReason::TooNoisy, slope, since, MoreSeconds(slope, span)};
 }
 
+Verdict Judge(const Points& points, double window, double interval) {
+    const std::size_t samples = Samples(points);
+    if (points.size() < kVerdictMinPoints) {
+        const std::size_t needed = kVerdictMinPoints * kSamplesPerWindow;
+        const double windows = static_cast<double>(kVerdictMinPoints - points.size()) * window;
+        const double more = static_cast<double>(needed - std::min(samples, needed)) * interval;
+        return {Growth::CantTell, VerdictReason::TooShort, std::nullopt, 0, std::max(windows, more)};
+    }
+    const double end = points.back().seconds;
+    const RobustSlope whole = *FitRobustSlope(points, kVerdictZ);
+    // The flat spells at the end after a rise: no rise in them, and clearly
+    // slower than the rise before. The longest that has levelled off wins;
+    // else the longest says why it cannot tell yet.
+    std::optional<Verdict> undecided;
+    for (std::size_t k = 1; k + kVerdictMinPoints <= points.size(); ++k) {
+        const Points flat = From(points, k);
+        const RobustSlope tail = *FitRobustSlope(flat, kVerdictZ);
+        if (tail.lowKibPerHour > 0 || tail.highKibPerHour < 0)
+            continue; // rising or falling, not flat
+        const double spread = Spread(flat, tail.kibPerHour);
+        const std::size_t first = FirstRise(points, k, spread);
+        const double rose = points[k].seconds - points[first].seconds;
+        const double risen = Median(Levels(flat)) - points[first].kib;
+        if (risen <= spread)
+            continue; // no rise before it, beyond its own spread
+        // Not clearly slower than the rise, at a stricter confidence: noise
+        // in a rise.
+        if (rose > 0 &&
+            FitRobustSlope(flat, kFlatSpellZ)->highKibPerHour >= kFlatSpellShare * risen / rose * 3600)
+            continue;
+        const double stayed = end - points[k].seconds;
+        // Flat enough when what it may still gain or lose is small beside
+        // what it gained.
+        const double change = std::max(tail.highKibPerHour, -tail.lowKibPerHour);
+        if (stayed >= rose && change * stayed / 3600 <= kLevelledShare * risen)
+            return {Growth::NotGrowing, VerdictReason::LevelledOff, tail, points[k].seconds, 0, rose, risen};
+        if (!undecided && stayed < rose)
+            undecided = {Growth::CantTell, VerdictReason::LevellingOff, whole, points[k].seconds,
+                         rose - stayed};
+        else if (!undecided && whole.lowKibPerHour > kFlatKibPerHour)
+            undecided = {Growth::CantTell, VerdictReason::TooNoisy, tail, points[k].seconds,
+                         MoreSeconds(tail, stayed)};
+    }
+    if (undecided)
+        return *undecided;
+    // Growing only faster than flat: a bottom that creeps is not a leak yet.
+    if (whole.lowKibPerHour <= kFlatKibPerHour)
+        return FlatOrNoisy(whole, VerdictReason::Flat, 0, end - points.front().seconds);
+    const std::size_t first = FirstRise(points, points.size() - 1, Spread(points, whole.kibPerHour));
+    return {Growth::Growing, VerdictReason::Rising, whole, points[first].seconds, 0};
+}
+
 } // namespace
 
 Verdict JudgeGrowth(const Envelope& envelope) {
     const Points points = Judged(envelope);
-    const double window = envelope.windowSeconds();
-    if (points.size() < kVerdictMinPoints) {
-        const auto missing = static_cast<double>(kVerdictMinPoints - points.size());
-        return {Growth::CantTell, VerdictReason::TooShort, std::nullopt, 0, missing * window};
-    }
-    const double end = points.back().seconds;
-    const RobustSlope whole = *FitRobustSlope(points, kVerdictZ);
-    if (whole.lowKibPerHour <= 0)
-        return FlatOrNoisy(whole, VerdictReason::Flat, 0, end - points.front().seconds);
-    // The longest flat spell at the end, if any: no rise in it, and clearly
-    // slower than the rise before it.
-    for (std::size_t k = 1; k + kVerdictMinPoints <= points.size(); ++k) {
-        const Points flat = From(points, k);
-        const RobustSlope tail = *FitRobustSlope(flat, kVerdictZ);
-        if (tail.lowKibPerHour > 0)
-            continue;
-        const std::size_t first = FirstRise(points, k, Spread(flat, tail.kibPerHour));
-        const double rose = points[k].seconds - points[first].seconds;
-        const double risen = Median(Levels(flat)) - points[first].kib;
-        if (rose > 0 && FitRobustSlope(flat, kFlatSpellZ)->highKibPerHour >=
-                            RiseLow(points, first, k, risen / rose * 3600))
-            continue;
-        const double stayed = end - points[k].seconds;
-        if (stayed < rose)
-            return {Growth::CantTell, VerdictReason::LevellingOff, whole, points[k].seconds, rose - stayed};
-        // Flat enough when what it may still gain is small beside what it gained.
-        if (tail.highKibPerHour * stayed / 3600 <= kLevelledShare * risen)
-            return {Growth::NotGrowing, VerdictReason::LevelledOff, tail, points[k].seconds, 0};
-        return {Growth::CantTell, VerdictReason::TooNoisy, tail, points[k].seconds,
-                MoreSeconds(tail, stayed)};
-    }
-    const std::size_t first = FirstRise(points, points.size() - 1, Spread(points, whole.kibPerHour));
-    return {Growth::Growing, VerdictReason::Rising, whole, points[first].seconds, 0};
+    const double window = points.size() > 1 ? (points.back().seconds - points.front().seconds) /
+                                                  static_cast<double>(points.size() - 1)
+                                            : envelope.windowSeconds();
+    const double interval =
+        envelope.samples() > 1 ? envelope.spanSeconds() / static_cast<double>(envelope.samples() - 1) : 1;
+    Verdict verdict = Judge(points, window, interval);
+    verdict.stepSeconds = window;
+    return verdict;
 }
 
 } // namespace vexilo::recorder

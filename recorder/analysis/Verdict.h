@@ -29,16 +29,22 @@ struct Verdict {
     std::optional<RobustSlope> slope;
     double sinceSeconds = 0; // from the first sample: where the rise began, or the flat part
     double moreSeconds = 0;  // can't tell: about how much longer, at this noise, it takes
+    double roseSeconds = 0;  // levelled off: how long the rise took (about a window: one step)
+    double risenKib = 0;     // ...and how much it rose
+    double stepSeconds = 0;  // the envelope's window: the finest time it tells apart
 };
 
 // Judging takes at least this many windows of the envelope; and at a 95%
 // confidence, a bottom that may rise by no more than kFlatKibPerHour counts
 // as flat (a GiB in six weeks).
 constexpr std::size_t kVerdictMinPoints = 8;
+constexpr std::size_t kSamplesPerWindow = 3;
 constexpr double kVerdictZ = 1.96;
-// A flat spell is looked for at every window of the end, so it must be
-// slower than the rise at a stricter confidence (99.7%) to count.
+// A flat spell is looked for at every window of the end, so it must be at
+// most half as fast as the rise before it, at a stricter confidence (99.7%),
+// to count.
 constexpr double kFlatSpellZ = 3;
+constexpr double kFlatSpellShare = 0.5;
 constexpr double kFlatKibPerHour = 1024;
 // After a rise, a flat spell counts as levelled off once the most it may
 // still gain at that confidence, over the time it has stayed, is below this

@@ -38,10 +38,10 @@ void StatusLine::Show(const Summary& summary, const monitor::ProcessReading& las
     const double elapsed = std::chrono::duration<double>(now - started).count();
     const std::string processes =
         watched.measure().children ? "  " + std::to_string(watched.processes()) + " processes" : "";
-    const std::string line = FormatDuration(elapsed) + "  " + std::to_string(summary.samples) + " samples" +
-                             processes + "  " + FormatSize(static_cast<double>(last.curr)) + " (peak " +
-                             FormatSize(static_cast<double>(last.peak)) + ")  CPU " +
-                             std::to_string(last.load) + "%  trend " + FormatTrendBriefly(summary.trend);
+    const std::string line =
+        FormatDuration(elapsed) + "  " + std::to_string(summary.samples) + " samples" + processes + "  " +
+        FormatSize(static_cast<double>(last.curr)) + " (peak " + FormatSize(static_cast<double>(last.peak)) +
+        ")  CPU " + std::to_string(last.load) + "%  memory " + FormatVerdictBriefly(summary.verdict());
     std::cerr << "\r" << line << "\x1b[K" << std::flush;
 }
 

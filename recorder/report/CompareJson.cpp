@@ -26,6 +26,50 @@ const char* TrendStateName(TrendState state) {
     return "fits";
 }
 
+const char* GrowthName(Growth growth) {
+    switch (growth) {
+    case Growth::Growing:
+        return "growing";
+    case Growth::NotGrowing:
+        return "not_growing";
+    case Growth::CantTell:
+        break;
+    }
+    return "cant_tell";
+}
+
+const char* ReasonName(VerdictReason reason) {
+    switch (reason) {
+    case VerdictReason::Rising:
+        return "rising";
+    case VerdictReason::Flat:
+        return "flat";
+    case VerdictReason::LevelledOff:
+        return "levelled_off";
+    case VerdictReason::TooShort:
+        return "too_short";
+    case VerdictReason::LevellingOff:
+        return "levelling_off";
+    case VerdictReason::TooNoisy:
+        break;
+    }
+    return "too_noisy";
+}
+
+nlohmann::ordered_json VerdictJson(const Verdict& verdict) {
+    nlohmann::ordered_json json = {{"growth", GrowthName(verdict.growth)},
+                                   {"reason", ReasonName(verdict.reason)}};
+    if (verdict.slope) {
+        json["kib_per_hour"] = verdict.slope->kibPerHour;
+        json["low_kib_per_hour"] = verdict.slope->lowKibPerHour;
+        json["high_kib_per_hour"] = verdict.slope->highKibPerHour;
+    }
+    json["since_seconds"] = verdict.sinceSeconds;
+    if (verdict.growth == Growth::CantTell)
+        json["more_seconds"] = verdict.moreSeconds;
+    return json;
+}
+
 } // namespace
 
 nlohmann::ordered_json FiguresJson(const LogFigures& figures) {
@@ -56,7 +100,8 @@ nlohmann::ordered_json FiguresJson(const LogFigures& figures) {
         trend["points"] = fit.line->points;
         trend["span_seconds"] = fit.line->spanSeconds;
     }
-    json["trend"] = trend;
+    json["trend"] = trend; // the least-squares line, as before
+    json["verdict"] = VerdictJson(summary.verdict());
     return json;
 }
 

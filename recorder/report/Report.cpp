@@ -26,14 +26,22 @@ std::string Plural(std::uint64_t count, const char* word) {
     return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
-// The line that says how the limit judged a log.
-std::string Verdict(const TrendFitResult& fit, double limit, bool above) {
+// How the verdict holds against --max-growth: above it when even the rate's
+// lower bound is; within it when memory is not growing or even the upper
+// bound is below; otherwise it cannot tell yet, and says so.
+int HoldAgainst(const Verdict& verdict, double limit, std::string& said) {
     const std::string limitText = FormatRate(limit);
-    if (fit.tooLittleData())
-        return "too little data to hold against the limit of " + limitText;
-    if (!fit.fits())
-        return "no straight line fits: not held against the limit of " + limitText;
-    return (above ? "above the limit of " : "within the limit of ") + limitText;
+    const bool levelling = verdict.reason == VerdictReason::LevellingOff;
+    if (verdict.slope && !levelling && verdict.slope->lowKibPerHour > limit) {
+        said = "above the limit of " + limitText;
+        return kAboveLimit;
+    }
+    if (verdict.growth == Growth::NotGrowing || (verdict.slope && verdict.slope->highKibPerHour < limit)) {
+        said = "within the limit of " + limitText;
+        return kDone;
+    }
+    said = "can't tell yet whether within the limit of " + limitText;
+    return kTooLittleData;
 }
 
 // The limits every log is held against, compared or not: the status, and
@@ -42,12 +50,12 @@ int Judge(const LogFigures& figures, const ReportOptions& options, std::string& 
           nlohmann::ordered_json& json) {
     int status = 0;
     const Summary& summary = figures.summary;
-    const TrendFitResult fit = TrendFit(summary.trend);
     bool aboveGrowth = false;
     if (options.maxGrowthPerHour) {
-        aboveGrowth = fit.fits() && fit.line->slopePerHour > *options.maxGrowthPerHour;
-        status = aboveGrowth ? kAboveLimit : fit.tooLittleData() ? kTooLittleData : 0;
-        verdicts += Verdict(fit, *options.maxGrowthPerHour, aboveGrowth) + "\n";
+        std::string said;
+        status = HoldAgainst(summary.verdict(), *options.maxGrowthPerHour, said);
+        aboveGrowth = status == kAboveLimit;
+        verdicts += said + "\n";
     }
     json["above_limit"] = aboveGrowth;
     if (options.maxPeakKiB) {

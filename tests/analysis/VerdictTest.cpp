@@ -135,7 +135,7 @@ TEST(Verdict, ProgramsOfKnownShape) {
         {"a sawtooth", {.sawMiB = 300}, Growth::CantTell},
         {"a sawtooth with a leak", {.leakMiBPerHour = 1800, .sawMiB = 500, .sawSeconds = 8}, Growth::Growing},
         {"batches", {.batchMiB = 60}, Growth::CantTell},
-        {"batches with a leak", {.seconds = 300, .leakMiBPerHour = 900, .batchMiB = 60}, Growth::Growing},
+        {"batches with a leak", {.leakMiBPerHour = 900, .batchMiB = 60}, Growth::Growing},
         {"a one-time load", {.stepMiB = 300, .stepAt = 1.0 / 3}, Growth::NotGrowing},
         {"a cache that fills, then stays", {.warmMiB = 100, .warmFor = 0.45}, Growth::NotGrowing},
         {"a slow warm-up", {.warmMiB = 200, .warmTau = 0.05}, Growth::NotGrowing},

@@ -480,18 +480,23 @@ TEST_F(RecorderTest, ReportGatesOnGrowthOverAStretch) {
         const char* says;
     };
     const Case cases[] = {
-        {"steep", Steep, {"--max-growth", "5MiB/h"}, 3, "+10.0 MiB/h"},
+        {"steep", Steep, {"--max-growth", "5MiB/h"}, 3, "memory trend: growing +10.0 MiB/h"},
         {"steep, a higher limit", Steep, {"--max-growth", "20MiB/h"}, 0, "within the limit of +20.0 MiB/h"},
-        {"flat", Flat, {"--max-growth", "5MiB/h"}, 0, "+0 KiB/h"},
-        {"noisy", Noisy, {"--max-growth", "1KiB/h"}, 0, "no straight line fits"},
-        // The warm-up's jump, then flat: no line fits the whole, so the gate holds nothing against it.
+        {"flat", Flat, {"--max-growth", "5MiB/h"}, 0, "memory trend: not growing: flat"},
+        // The bottom of a sawtooth stays where it is, however sharp its teeth.
+        {"noisy", Noisy, {"--max-growth", "1KiB/h"}, 0, "memory trend: not growing: flat"},
+        // The warm-up's jump, then flat for five times as long.
         {"warm-up counted",
          WarmUpThenFlat,
          {"--max-growth", "5MiB/h"},
          0,
-         "none (no straight line fits: R² 0.35"},
-        {"warm-up skipped", WarmUpThenFlat, {"--skip", "10m", "--max-growth", "5MiB/h"}, 0, "+0 KiB/h"},
-        {"only the warm-up", WarmUpThenFlat, {"--until", "9m"}, 0, "+300 MiB/h (R² 1.00 over 9m 00s)"},
+         "memory trend: not growing: levelled off at 8m 00s after a rise of 50.0 MiB"},
+        {"warm-up skipped",
+         WarmUpThenFlat,
+         {"--skip", "10m", "--max-growth", "5MiB/h"},
+         0,
+         "memory trend: not growing: flat"},
+        {"only the warm-up", WarmUpThenFlat, {"--until", "9m"}, 0, "memory trend: can't tell yet: too short"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -515,8 +520,8 @@ TEST_F(RecorderTest, ReportHoldsTooLittleDataAgainstNoLimit) {
     };
     const Case cases[] = {
         // Two samples a second apart: +96 KiB, a perfect line of 337 MiB/h.
-        {"two samples", 2, 1, "memory trend: none yet (2 samples; a trend needs 10)"},
-        {"ten samples in nine seconds", 10, 1, "memory trend: none yet (over 9.0s; a trend needs 30.0s)"},
+        {"two samples", 2, 1, "memory trend: can't tell yet: too short (about 23.0s more)"},
+        {"ten samples in nine seconds", 10, 1, "memory trend: can't tell yet: too short (about 24.0s more)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -524,7 +529,7 @@ TEST_F(RecorderTest, ReportHoldsTooLittleDataAgainstNoLimit) {
         const Result gated = Run({"report", "--max-growth", "5MiB/h", log});
         EXPECT_EQ(gated.status, 4) << "neither within the limit nor above it";
         EXPECT_THAT(gated.out, HasSubstr(c.says));
-        EXPECT_THAT(gated.out, HasSubstr("too little data to hold against the limit of +5.0 MiB/h"));
+        EXPECT_THAT(gated.out, HasSubstr("can't tell yet whether within the limit of +5.0 MiB/h"));
         EXPECT_EQ(Run({"report", log}).status, 0) << "no limit, nothing to judge";
     }
     // Several logs: the first of 1, 3 and 4 that any log gives.
