@@ -3,12 +3,20 @@
 // each judged over the whole run, sample by sample as a recording feeds it.
 #include "Verdict.h"
 
+#include "LogPart.h"
+#include "LogWriter.h"
+#include "Summary.h"
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -39,13 +47,17 @@ struct Shape {
     double stairSeconds = 60; // ...every this many seconds
 };
 
-// The envelope of the whole run, and the verdicts given along the way, as a
-// live recording shows them.
-Envelope Record(const Shape& shape, unsigned seed, std::vector<Verdict>& along) {
+struct Timed {
+    double seconds;
+    double kib;
+};
+
+// The program's memory at each sample, from its first.
+std::vector<Timed> Draw(const Shape& shape, unsigned seed) {
     std::mt19937 random(seed);
     std::normal_distribution<double> noise(0, shape.noiseMiB * kMiB);
     std::uniform_real_distribution<double> unit(0, 1);
-    Envelope envelope;
+    std::vector<Timed> samples;
     double batchEnds = -1, batch = 0;
     double sawStarted = 0, sawPeriod = shape.sawSeconds; // a collector runs when it must, not on a clock
     for (int i = 0; i * shape.intervalSeconds <= shape.seconds; ++i) {
@@ -75,8 +87,18 @@ Envelope Record(const Shape& shape, unsigned seed, std::vector<Verdict>& along) 
             const double into = std::fmod(t, shape.stairSeconds) / shape.stairSeconds;
             mib += shape.stairMiB * (steps / 3 + (into < 0.5 ? 1.0 / 3 : 1.0));
         }
-        envelope.Add(1e6 + t, mib * kMiB + noise(random));
-        if (i % 500 == 499)
+        samples.push_back({t, mib * kMiB + noise(random)});
+    }
+    return samples;
+}
+
+// The envelope of the whole run, and the verdicts given along the way, as a
+// live recording shows them.
+Envelope Record(const Shape& shape, unsigned seed, std::vector<Verdict>& along) {
+    Envelope envelope;
+    for (const Timed& sample : Draw(shape, seed)) {
+        envelope.Add(1e6 + sample.seconds, sample.kib);
+        if (envelope.samples() % 500 == 0)
             along.push_back(JudgeGrowth(envelope));
     }
     return envelope;
@@ -161,6 +183,47 @@ TEST(Verdict, ProgramsOfKnownShape) {
                 }
             }
         }
+}
+
+// A recording judges on its own clock as it goes; report reads the log it
+// wrote, whose times are whole seconds. Both give the same answer, with
+// rates as close as those times allow.
+TEST(Verdict, ALogGivesTheVerdictItsRecordingGave) {
+    const Shape shapes[] = {
+        {.leakMiBPerHour = 100},
+        {},
+        {.sawMiB = 300},
+        {.stepMiB = 300, .stepAt = 1.0 / 3},
+        {.warmMiB = 100, .warmFor = 0.45},
+        {.seconds = 20},
+    };
+    testing_support::TempDir dir;
+    for (const Shape& shape : shapes) {
+        const std::string path = dir.File("run.log");
+        std::filesystem::remove(path);
+        vexilo::recorder::Summary live;
+        {
+            vexilo::samplelog::LogWriter log(path);
+            for (const Timed& sample : Draw(shape, 1)) {
+                const auto kib = static_cast<std::int64_t>(sample.kib);
+                const vexilo::samplelog::Sample logged{46000.25 + sample.seconds / 86400, kib, kib, 0};
+                live.Add(logged, 1e6 + sample.seconds);
+                log.Append(logged);
+            }
+        }
+        const auto read = vexilo::recorder::ReadLogPart(path, {});
+        ASSERT_TRUE(std::holds_alternative<vexilo::recorder::LogFigures>(read));
+        const Verdict& recorded = live.verdict();
+        const Verdict& reported = std::get<vexilo::recorder::LogFigures>(read).summary.verdict();
+        SCOPED_TRACE("recorded " + Describe(recorded) + "; reported " + Describe(reported));
+        EXPECT_EQ(reported.growth, recorded.growth);
+        EXPECT_EQ(reported.reason, recorded.reason);
+        ASSERT_EQ(reported.slope.has_value(), recorded.slope.has_value());
+        if (recorded.slope) { // a second's shift over the time judged
+            EXPECT_NEAR(reported.slope->kibPerHour, recorded.slope->kibPerHour,
+                        std::abs(recorded.slope->kibPerHour) * 2 / shape.seconds + 64);
+        }
+    }
 }
 
 } // namespace
