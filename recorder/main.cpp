@@ -46,7 +46,7 @@ const std::string kGrowthRule =
     "takes.";
 
 const std::string kTrendRule =
-    "--baseline, plot and --metrics show the least-squares trend of current memory instead: a line through "
+    "plot and --metrics show the least-squares trend of current memory instead: a line through "
     "every sample, given once there are at least " +
     std::to_string(vexilo::recorder::kTrendMinSamples) + " samples over at least " +
     std::to_string(static_cast<int>(vexilo::recorder::kTrendMinSeconds)) +
@@ -84,12 +84,13 @@ struct ReportCommand {
         baselineOption = report->add_option(
             "--baseline", baseline,
             "Compare each log with this one, over the same part of each: samples, span, highest "
-            "memory, memory at the end and trend, side by side with the differences. Logs that count "
+            "memory, memory at the end and growth, side by side with the differences. Logs that count "
             "different things (see \"measured\") are not compared.");
         maxRegressOption = vexilo::recorder::AddPercentOption(
             *report, "--max-regress", maxRegress,
             "With --baseline: exit with status 3 when a log's highest memory is more than PERCENT (10% or "
-            "10) above the baseline's, or when its trend fits and grows faster than the baseline's by "
+            "10) above the baseline's, or when it is growing and even its rate's lower bound is above the "
+            "baseline's rate by "
             "more than PERCENT of the baseline's highest memory an hour");
         maxRegressOption->needs(baselineOption);
         maxPeakOption = vexilo::recorder::AddSizeOption(

@@ -8,11 +8,11 @@
 namespace vexilo::recorder {
 namespace {
 
-// The slope a run is held against: the line through the baseline as
-// measured, fitting or not (a flat baseline's is near 0 whatever its R²).
-double MeasuredSlope(const Summary& summary) {
-    const std::optional<Trend::Line> line = summary.trend.Fit();
-    return line ? line->slopePerHour : 0;
+// The rate a run is held against: the baseline's as its verdict measured
+// it, growing or not (a flat baseline's is near 0); 0 before it can.
+double MeasuredRate(const Summary& summary) {
+    const Verdict& verdict = summary.verdict();
+    return verdict.slope ? verdict.slope->kibPerHour : 0;
 }
 
 std::string Percent(double value, double of) {
@@ -29,13 +29,6 @@ std::string SignedSize(double kib) {
 
 std::string SignedDuration(double seconds) {
     return (seconds < 0 ? "-" : "+") + FormatDuration(std::fabs(seconds));
-}
-
-// The trend as report gives it on its own: only a line that fits by the
-// trend rule; otherwise why there is none, briefly.
-std::string TrendText(const Trend& trend) {
-    const TrendFitResult fit = TrendFit(trend);
-    return fit.fits() ? FormatRateAndFit(*fit.line) : FormatTrendBriefly(trend);
 }
 
 // Text padded to a width in characters, not bytes: "R²" is three bytes.
@@ -61,10 +54,10 @@ std::string SizeRow(const char* name, std::int64_t baseline, std::int64_t run) {
 } // namespace
 
 std::optional<double> TrendChange(const Summary& baseline, const Summary& run) {
-    const TrendFitResult fit = TrendFit(run.trend);
-    if (!fit.fits())
+    const Verdict& verdict = run.verdict();
+    if (verdict.growth != Growth::Growing)
         return std::nullopt;
-    return fit.line->slopePerHour - MeasuredSlope(baseline);
+    return verdict.slope->kibPerHour - MeasuredRate(baseline);
 }
 
 Regression JudgeRegression(const Summary& baseline, const Summary& run, double percent) {
@@ -76,7 +69,9 @@ Regression JudgeRegression(const Summary& baseline, const Summary& run, double p
     r.slopeLimitPerHour = percent / 100 * highest;
     const std::optional<double> change = TrendChange(baseline, run);
     r.slopeExcessPerHour = change.value_or(0);
-    r.slopeAbove = change && *change > r.slopeLimitPerHour;
+    // Above only when even the run's lower bound is.
+    r.slopeAbove =
+        change && run.verdict().slope->lowKibPerHour - MeasuredRate(baseline) > r.slopeLimitPerHour;
     return r;
 }
 
@@ -94,7 +89,8 @@ std::string FormatComparison(const LogFigures& baseline, const LogFigures& run) 
         text += SizeRow("kernel's peak", a.peak, b.peak);
     text += SizeRow("at the end", a.lastCurr, b.lastCurr);
     const std::optional<double> change = TrendChange(a, b);
-    text += Row("trend", TrendText(a.trend), TrendText(b.trend), change ? FormatRate(*change) : "");
+    text += Row("growth", FormatVerdictBriefly(a.verdict()), FormatVerdictBriefly(b.verdict()),
+                change ? FormatRate(*change) : "");
     return text;
 }
 

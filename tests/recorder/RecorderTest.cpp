@@ -626,11 +626,11 @@ TEST_F(RecorderTest, ReportComparesRunsWithABaselineAndGatesOnRegression) {
         {"20% higher", [](int) { return 60000.0; }, 3, {"regressed: the peak is 20.0% above"}},
         // Its peak only 4% higher, but it grows 6000 KiB an hour where 10% of the peak is 5000.
         {"grows", Grows, 3, {"(+4.0%)", "regressed: memory grows +5.9 MiB/h faster", "(+4.9 MiB/h)"}},
-        // Its peak as high, but no line fits: no trend to hold against the limit.
-        {"no line fits",
+        // Its peak as high and its teeth sharp, but its bottom flat: nothing grows to hold against it.
+        {"a sawtooth",
          [](int minute) { return 50000.0 + (minute % 2 == 0 ? 2000 : -2000); },
          0,
-         {"no line fits", "within 10% of the baseline"}},
+         {"growth          flat                   flat\n", "within 10% of the baseline"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

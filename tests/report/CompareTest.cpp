@@ -35,22 +35,24 @@ LogFigures Figures(const std::string& name, const Summary& summary) {
     return figures;
 }
 
-// The comparison shows and subtracts a trend only where report on its own
-// would give one: 7 samples over a second is no trend, however straight.
-TEST(Compare, TrendsFollowTheTrendRule) {
+// The comparison shows each log's growth as report on its own judges it,
+// and subtracts only from a run that grows: 7 samples over a second can't
+// tell yet, however straight.
+TEST(Compare, GrowthIsEachLogsVerdict) {
     const LogFigures brief = Figures("brief.log", Ramp(7, 2.5, 1.0 / 6));
     const std::string text = FormatComparison(brief, brief);
-    EXPECT_THAT(text, Not(HasSubstr("R²"))) << text;
-    EXPECT_THAT(text, HasSubstr("none yet")) << text;
+    EXPECT_THAT(text, Not(HasSubstr("R²")));
+    EXPECT_THAT(text, HasSubstr("growth          can't tell yet         can't tell yet\n"));
     EXPECT_FALSE(ComparisonJson(brief, brief, std::nullopt)["change"].contains("kib_per_hour"));
 
     const LogFigures growing = Figures("growing.log", Ramp(60, 1)); // +3600 KiB an hour
     const std::string both = FormatComparison(brief, growing);
-    EXPECT_THAT(both, HasSubstr("+3.5 MiB/h (R² 1.00)")) << both;
+    EXPECT_THAT(both,
+                HasSubstr("growth          can't tell yet         +3.5 MiB/h             +3.5 MiB/h\n"));
     const auto json = ComparisonJson(brief, growing, std::nullopt);
     ASSERT_TRUE(json["change"].contains("kib_per_hour")) << json.dump();
-    EXPECT_NEAR(json["change"]["kib_per_hour"].get<double>(), 3600 - 2.5 * 6 * 3600, 1)
-        << "against the baseline as measured";
+    EXPECT_NEAR(json["change"]["kib_per_hour"].get<double>(), 3600, 1)
+        << "against a baseline that cannot tell yet: 0";
 }
 
 // --max-regress: the peak against the baseline's highest memory, and the
