@@ -254,14 +254,16 @@ struct RecordCommand {
             "TerminateProcess, or its job's): after -d or a failed log, 10s by default; after a stop "
             "request passed on, only when given");
         metricsOption =
-            app.add_option("--metrics", metrics,
-                           "While recording, serve the samples to Prometheus at http://ADDRESS:PORT/metrics "
-                           "(GET only, no authentication): memory and its peak in bytes, the CPU load as a "
-                           "ratio, the samples taken, the processes counted with --children, and the memory "
-                           "trend in bytes a second with its R² and span while there is one. A port alone "
-                           "listens on the loopback address 127.0.0.1; name another address (0.0.0.0:9464, "
-                           "[::]:9464) to be scraped from other machines. The log is written as without it. "
-                           "Not available on Windows (status 2)")
+            app.add_option(
+                   "--metrics", metrics,
+                   "While recording, serve the samples to Prometheus at http://ADDRESS:PORT/metrics "
+                   "(GET only, no authentication): memory and its peak in bytes, the CPU load as a "
+                   "ratio, the samples taken, the processes counted with --children, the memory "
+                   "trend in bytes a second with its R² and span while there is one, and whether memory "
+                   "grows (1 or 0, absent while it can't tell) with its rate and bounds. A port alone "
+                   "listens on the loopback address 127.0.0.1; name another address (0.0.0.0:9464, "
+                   "[::]:9464) to be scraped from other machines. The log is written as without it. "
+                   "Not available on Windows (status 2)")
                 ->type_name("[ADDRESS:]PORT");
         app.add_option(
                "--label", label,

@@ -134,8 +134,10 @@ std::string LevelledOff(const Verdict& verdict) {
 std::string FormatVerdict(const Verdict& verdict) {
     switch (verdict.reason) {
     case VerdictReason::Rising:
-        return "growing " + FormatRate(verdict.slope->kibPerHour) + " (" + Bounds(*verdict.slope) +
-               ") since " + FormatDuration(verdict.sinceSeconds);
+        return "growing " + FormatRate(verdict.slope->kibPerHour) + " (" + Bounds(*verdict.slope) + ") " +
+               (verdict.sinceSeconds <= verdict.stepSeconds
+                    ? "from the start"
+                    : "since " + FormatDuration(verdict.sinceSeconds));
     case VerdictReason::Flat:
         return "not growing: flat (at most " + FormatRate(verdict.slope->highKibPerHour) + ")";
     case VerdictReason::LevelledOff:

@@ -34,9 +34,11 @@ struct MetricsLabels {
 // A recording's Prometheus endpoint: GET /metrics in the text format, served
 // by the client library's own threads while the recording runs. Series in
 // base units: memory and its peak in bytes, the CPU load as a ratio, the
-// samples taken, the processes counted (with children), and the live memory
+// samples taken, the processes counted (with children), the live memory
 // trend in bytes a second with its R² and span, present only while the
-// trend rule (TrendFit) gives one.
+// trend rule (TrendFit) gives one, and whether memory grows by the verdict
+// (Verdict.h): growing or not, absent while it can't tell, with the rate and
+// bounds of the bottom it judges while it has them.
 class MetricsEndpoint {
 public:
     // Listens at once, so a command is started only once it can. Fails with

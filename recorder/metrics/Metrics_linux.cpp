@@ -86,6 +86,20 @@ struct MetricsEndpoint::Series {
           trendSpan(GaugeFamily(*registry, "vexilo_memory_trend_span_seconds",
                                 "The span of samples the trend line was fitted over"),
                     memoryLabels),
+          growing(
+              GaugeFamily(*registry, "vexilo_memory_growing",
+                          "1 while the bottom of memory grows, 0 while it does not (flat, or levelled off "
+                          "after a rise); absent while the recorder cannot tell yet"),
+              memoryLabels),
+          growthRate(GaugeFamily(*registry, "vexilo_memory_growth_bytes_per_second",
+                                 "The rate of the bottom of memory the growth is judged on"),
+                     memoryLabels),
+          growthLow(GaugeFamily(*registry, "vexilo_memory_growth_low_bytes_per_second",
+                                "The lower 95% bound of that rate"),
+                    memoryLabels),
+          growthHigh(GaugeFamily(*registry, "vexilo_memory_growth_high_bytes_per_second",
+                                 "The upper 95% bound of that rate"),
+                     memoryLabels),
           children(withChildren) {}
 
     std::shared_ptr<prometheus::Registry> registry;
@@ -94,6 +108,7 @@ struct MetricsEndpoint::Series {
     prometheus::Gauge& load;
     prometheus::Counter& samples;
     OptionalGauge processes, trendRate, trendFit, trendSpan;
+    OptionalGauge growing, growthRate, growthLow, growthHigh;
     bool children;
 };
 
@@ -134,6 +149,16 @@ void MetricsEndpoint::Update(const samplelog::Sample& sample, std::size_t proces
     series_->trendRate.Set(fits ? std::optional(fit.line->slopePerHour * kBytesPerKiB / 3600) : std::nullopt);
     series_->trendFit.Set(fits ? std::optional(fit.line->r2) : std::nullopt);
     series_->trendSpan.Set(fits ? std::optional(fit.line->spanSeconds) : std::nullopt);
+    const Verdict& verdict = summary.verdict();
+    series_->growing.Set(verdict.growth == Growth::CantTell
+                             ? std::nullopt
+                             : std::optional(verdict.growth == Growth::Growing ? 1.0 : 0.0));
+    const auto perSecond = [&](double kibPerHour) {
+        return verdict.slope ? std::optional(kibPerHour * kBytesPerKiB / 3600) : std::nullopt;
+    };
+    series_->growthRate.Set(perSecond(verdict.slope ? verdict.slope->kibPerHour : 0));
+    series_->growthLow.Set(perSecond(verdict.slope ? verdict.slope->lowKibPerHour : 0));
+    series_->growthHigh.Set(perSecond(verdict.slope ? verdict.slope->highKibPerHour : 0));
 }
 
 } // namespace vexilo::recorder

@@ -163,13 +163,18 @@ def main():
             return found and float(found[0]["value"][1])
         rate = wait_for("trend", trend)
         wait_for("the trend to follow new samples", lambda: trend() not in ([], rate))
-        for name in ["vexilo_memory_trend_r_squared", "vexilo_memory_trend_span_seconds",
+        def growth():
+            found = query(api, 'vexilo_memory_growth_bytes_per_second{label="e2e"}')
+            return found and float(found[0]["value"][1])
+        wait_for("a growth verdict", growth)
+        for name in ["vexilo_memory_trend_r_squared", "vexilo_memory_trend_span_seconds", "vexilo_memory_growing",
+                     "vexilo_memory_growth_low_bytes_per_second", "vexilo_memory_growth_high_bytes_per_second",
                      "vexilo_memory_peak_bytes", "vexilo_cpu_load_ratio"]:
             if not query(api, name + '{label="e2e"}'):
                 fail("no " + name)
 
         # A stop request while Prometheus scrapes ends the recording.
-        last = trend()
+        last, grows = trend(), growth()
         recorder.send_signal(signal.SIGINT)
         recorder.wait(timeout=LIMIT)
         report = json.loads(subprocess.run([RECORD, "report", "--json", log], capture_output=True, text=True,
@@ -178,6 +183,11 @@ def main():
         print(f"trend: {last:.0f} B/s in Prometheus, {reported:.0f} B/s by report over {report['samples']} samples")
         if last <= 0 or abs(last - reported) > 0.15 * reported:
             fail("the trends disagree")
+        verdict = report["verdict"]
+        judged = verdict["kib_per_hour"] * 1024 / 3600
+        print(f"growth: {grows:.0f} B/s in Prometheus, {judged:.0f} B/s by report ({verdict['growth']})")
+        if verdict["growth"] != "growing" or abs(grows - judged) > 0.15 * judged:
+            fail("the growth verdicts disagree")
         wait_for("stale series", lambda: not query(api, '{__name__=~"vexilo_.*",label="e2e"}'))
         print("PASS: the recorder's series in Prometheus, gone stale once it ended")
     finally:
