@@ -46,7 +46,7 @@ const std::string kGrowthRule =
     "takes.";
 
 const std::string kTrendRule =
-    "plot and --metrics show the least-squares trend of current memory instead: a line through "
+    "--metrics also serves the least-squares trend of current memory: a line through "
     "every sample, given once there are at least " +
     std::to_string(vexilo::recorder::kTrendMinSamples) + " samples over at least " +
     std::to_string(static_cast<int>(vexilo::recorder::kTrendMinSeconds)) +
@@ -100,7 +100,7 @@ struct ReportCommand {
                          "One JSON object a line, one per log, with the same figures (with --baseline: "
                          "the baseline's, the log's and the change)");
         report->footer(
-            kGrowthRule + " " + kTrendRule +
+            kGrowthRule +
             "\n\nExit status: 0 done; 1 a log cannot be read or has no samples in the part chosen; "
             "2 a bad option, duration or rate, or a log that counts another thing than the baseline; 3 a "
             "log's memory grows faster than --max-growth, regressed beyond --max-regress, or peaks "
@@ -129,9 +129,11 @@ struct PlotCommand {
         CLI::App* plot = app.add_subcommand(
             "plot",
             "Draws current memory against time for each log into one SVG picture, which any browser or "
-            "CI artefact viewer shows: the kernel's peak as a thin line where the log has it, the trend "
-            "of the part chosen as a dashed line with its rate and R² where one fits (the rule report "
-            "uses), a skipped warm-up shaded, and gaps in a log (a run continued days later) as gaps. "
+            "CI artefact viewer shows: the kernel's peak as a thin line where the log has it, what "
+            "report's growth verdict looked at over the part chosen (the bottom of memory dotted, the line "
+            "it "
+            "judged dashed, a rise it left out lightly shaded), a skipped warm-up shaded, and gaps in a log "
+            "(a run continued days later) as gaps. "
             "Several logs are drawn over each other, each in its own colour. A log of millions of lines "
             "is reduced to what the width shows, keeping each pixel column's lowest and highest value, "
             "so no spike disappears. SVG only: for a PNG, rsvg-convert (Debian's librsvg2-bin) turns it "
@@ -142,9 +144,10 @@ struct PlotCommand {
             ->required()
             ->check(vexilo::recorder::SvgNameValidator());
         part.Add(*plot,
-                 "Leave the samples before this time from the log's first sample out of the trend (90s, 10m, "
+                 "Leave the samples before this time from the log's first sample out of the growth verdict "
+                 "(90s, 10m, "
                  "2h), and shade them: the warm-up",
-                 "Leave the samples after this time from the log's first sample out of the trend");
+                 "Leave the samples after this time from the log's first sample out of the growth verdict");
         plot->add_flag("--clock", options.clock,
                        "Several logs on the time as their clock reads it; by default they are drawn on the "
                        "time since each one's first sample, so runs of different days lie over each other. "
@@ -295,7 +298,7 @@ struct RecordCommand {
             "the terminal is stopped by the system, and Ctrl-Z stops the recorder alone; record interactive "
             "programs with -p.\n\n"
             "Each line is written at once and is on the disk at most a second after it was written.\n\n" +
-            kGrowthRule +
+            kGrowthRule + " " + kTrendRule +
             "\n\nExit status: 0 done; 1 the process is not there or cannot be read, the log cannot be "
             "written, or --metrics cannot listen; 2 a bad option, a measure this system does not give (pss "
             "on "

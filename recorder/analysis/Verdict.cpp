@@ -154,6 +154,18 @@ Verdict JudgeGrowth(const Envelope& envelope) {
         envelope.samples() > 1 ? envelope.spanSeconds() / static_cast<double>(envelope.samples() - 1) : 1;
     Verdict verdict = Judge(points, window, interval);
     verdict.stepSeconds = window;
+    if (verdict.slope) {
+        const bool tail = verdict.reason == VerdictReason::LevelledOff ||
+                          (verdict.reason == VerdictReason::TooNoisy && verdict.sinceSeconds > 0);
+        std::vector<double> offsets;
+        for (const Envelope::Point& point : points)
+            if (!tail || point.seconds >= verdict.sinceSeconds)
+                offsets.push_back(point.kib - verdict.slope->kibPerHour * point.seconds / 3600);
+        verdict.lineFromSeconds = tail ? verdict.sinceSeconds : points.front().seconds;
+        verdict.lineToSeconds = points.back().seconds;
+        verdict.lineFromKib = Median(offsets) + verdict.slope->kibPerHour * verdict.lineFromSeconds / 3600;
+    }
+    verdict.bottoms = points;
     return verdict;
 }
 

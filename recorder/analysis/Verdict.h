@@ -4,6 +4,7 @@
 #include "RobustSlope.h"
 
 #include <optional>
+#include <vector>
 
 namespace vexilo::recorder {
 
@@ -32,6 +33,11 @@ struct Verdict {
     double roseSeconds = 0;  // levelled off: how long the rise took (about a window: one step)
     double risenKib = 0;     // ...and how much it rose
     double stepSeconds = 0;  // the envelope's window: the finest time it tells apart
+    // With a slope: its line through the windows it was fitted on, from
+    // their first to their last (seconds from the first sample, KiB).
+    double lineFromSeconds = 0, lineFromKib = 0, lineToSeconds = 0;
+    // The windows judged: the bottom of memory as the verdict saw it.
+    std::vector<Envelope::Point> bottoms = {};
 };
 
 // Judging takes at least this many windows of the envelope; and at a 95%

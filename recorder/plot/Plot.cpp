@@ -207,8 +207,38 @@ std::string Frame(const PlotOptions& options, const Canvas& canvas, const SizeAx
            Hex(chartrules::kAxisColour) + "\"/>\n";
 }
 
-// One log: its warm-up shaded, its peak, its line and its trend; what its
-// legend says.
+// What the growth verdict looked at: the bottom of memory (the lowest of
+// each stretch of time) dotted, the line it judged dashed, and a rise it
+// left out (a warm-up, a one-time load) shaded.
+std::string DrawVerdict(const Canvas& own, const DrawnLog& drawn, const std::string& colour) {
+    const Summary& summary = drawn.figures.summary;
+    const Verdict& verdict = summary.verdict();
+    // Seconds from the part's first sample to the plot's time axis.
+    const double from = summary.firstSeconds - drawn.sink.firstDays * basics::kSecondsPerDay;
+    std::string svg;
+    if (verdict.reason == VerdictReason::LevelledOff && !verdict.bottoms.empty())
+        svg += Rect(own.X(from + verdict.bottoms.front().seconds), kTop,
+                    own.X(from + verdict.sinceSeconds) - own.X(from + verdict.bottoms.front().seconds),
+                    own.bottom() - kTop, "fill=\"#808080\" fill-opacity=\"0.08\"");
+    if (verdict.bottoms.size() > 1) {
+        std::string points;
+        for (const Envelope::Point& bottom : verdict.bottoms)
+            points += OneDecimal(own.X(from + bottom.seconds)) + "," + OneDecimal(own.Y(bottom.kib)) + " ";
+        points.pop_back();
+        svg += "<polyline points=\"" + points + "\" fill=\"none\" stroke=\"" + colour +
+               "\" stroke-width=\"1\" stroke-dasharray=\"1 3\"/>\n";
+    }
+    if (!verdict.slope)
+        return svg;
+    const double atTo = verdict.lineFromKib +
+                        verdict.slope->kibPerHour * (verdict.lineToSeconds - verdict.lineFromSeconds) / 3600;
+    return svg + Line(own.X(from + verdict.lineFromSeconds), own.Y(verdict.lineFromKib),
+                      own.X(from + verdict.lineToSeconds), own.Y(atTo), colour,
+                      std::string(" stroke-width=\"1.2\"") + kDashed);
+}
+
+// One log: its warm-up shaded, its peak, its line and what the growth
+// verdict looked at.
 std::string DrawLog(const PlotOptions& options, const Canvas& own, const DrawnLog& drawn,
                     const std::string& colour, bool alone, bool shade) {
     std::string svg;
@@ -220,19 +250,11 @@ std::string DrawLog(const PlotOptions& options, const Canvas& own, const DrawnLo
     if (peak)
         svg += Series(own, drawn.sink, 0, PeakValues, alone ? Hex(chartrules::kPeakColour) : colour, 1.0);
     svg += Series(own, drawn.sink, 0, CurrValues, colour, 1.2);
-    const Summary& summary = drawn.figures.summary;
-    const TrendFitResult fit = TrendFit(summary.trend);
-    if (!fit.fits())
-        return svg;
-    const double from = summary.firstSeconds - drawn.sink.firstDays * basics::kSecondsPerDay,
-                 to = summary.lastSeconds - drawn.sink.firstDays * basics::kSecondsPerDay;
-    const double atTo = fit.line->intercept + fit.line->slopePerHour * (to - from) / 3600;
-    return svg + Line(own.X(from), own.Y(fit.line->intercept), own.X(to), own.Y(atTo), colour,
-                      std::string(" stroke-width=\"1.2\"") + kDashed);
+    return svg + DrawVerdict(own, drawn, colour);
 }
 
-// Each log's entries: its line (or, alone, its line and its peak), and its
-// trend or why it has none.
+// Each log's entries: its line (or, alone, its line and its peak), and
+// whether its memory grows.
 std::vector<LegendEntry> LegendEntries(const std::vector<DrawnLog>& logs) {
     const bool alone = logs.size() == 1;
     std::vector<LegendEntry> entries;
@@ -242,11 +264,7 @@ std::vector<LegendEntry> LegendEntries(const std::vector<DrawnLog>& logs) {
         entries.push_back({colour, alone ? "current memory" : LogName(figures.log), ""});
         if (alone && figures.measure.plain())
             entries.push_back({Hex(chartrules::kPeakColour), "kernel's peak", ""});
-        const TrendFitResult fit = TrendFit(figures.summary.trend);
-        entries.push_back({colour,
-                           fit.fits() ? "trend " + FormatRateAndFit(*fit.line)
-                                      : "trend: " + FormatTrend(figures.summary.trend),
-                           kDashed});
+        entries.push_back({colour, "memory " + FormatVerdict(figures.summary.verdict()), kDashed});
     }
     return entries;
 }

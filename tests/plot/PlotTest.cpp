@@ -165,17 +165,17 @@ TEST_F(PlotTest, AGapIsDrawnAsAGapAndTheTrendOnlyOverThePartChosen) {
                             vexilo::chartrules::kPeakColour),
               100)
         << "the window's log: its peak drawn";
-    EXPECT_THAT(ReadAll(svg), HasSubstr("trend +0 KiB/h"));
+    EXPECT_THAT(ReadAll(svg), HasSubstr("memory not growing: flat"));
 }
 
-TEST_F(PlotTest, TheTrendLineRisesAtItsRate) {
+TEST_F(PlotTest, TheGrowthLineRisesAtItsRate) {
     // 10 MiB an hour over an hour, one sample a minute.
     const std::string log = WriteLog(dir.File("grows.log"), 61, 60, [](std::size_t minute) {
         return 50000 + 10240.0 * static_cast<double>(minute) / 60;
     });
     ASSERT_EQ(Plot({log, "-o", svg}).status, 0);
     const std::string text = ReadAll(svg);
-    EXPECT_THAT(text, HasSubstr("trend +10.0 MiB/h (R² 1.00)"));
+    EXPECT_THAT(text, HasSubstr("memory growing +10.0 MiB/h"));
     const Picture picture(svg);
     // The line and the trend over it climb from 48.8 to 58.8 MiB on an axis
     // from 47.5 to 60: near the bottom at the left, some way up in the middle.
@@ -190,6 +190,32 @@ TEST_F(PlotTest, TheTrendLineRisesAtItsRate) {
     EXPECT_EQ(picture.Count(picture.left + 1, picture.left + 20, picture.top, y(52),
                             vexilo::chartrules::kCurrentColour),
               0);
+}
+
+// A warm-up that levelled off: the rise the verdict left out is shaded, and
+// its dashed line lies over the flat part only. Judged from the SVG's own
+// elements: the shade's rectangle and the line.
+TEST_F(PlotTest, ARiseLeftOutIsShaded) {
+    const std::string log = WriteLog(dir.File("warm.log"), 61, 60, [](std::size_t minute) {
+        return minute < 10 ? 50000 + 5120.0 * static_cast<double>(minute) : 50000 + 51200;
+    });
+    ASSERT_EQ(Plot({log, "-o", svg, "--width", "800"}).status, 0);
+    const std::string text = ReadAll(svg);
+    EXPECT_THAT(text, HasSubstr("memory not growing: levelled off"));
+    std::smatch shade, line;
+    ASSERT_TRUE(std::regex_search(
+        text, shade,
+        std::regex(R"re(<rect x="([0-9.]+)" y="[0-9.]+" width="([0-9.]+)"[^>]*fill-opacity="0.08")re")));
+    ASSERT_TRUE(
+        std::regex_search(text, line, std::regex(R"re(<line x1="([0-9.]+)"[^>]*stroke-dasharray="5 3")re")));
+    const Box area = DataArea(text);
+    const double left = area.left, width = area.right - area.left;
+    const double shadeEnd = std::stod(shade[1]) + std::stod(shade[2]);
+    EXPECT_NEAR(std::stod(shade[1]), left, 1) << "from the start";
+    // The rise takes the first 10 of 60 minutes; the verdict tells time apart by its windows of 4.
+    EXPECT_GT(shadeEnd, left + width * 6 / 60);
+    EXPECT_LT(shadeEnd, left + width * 15 / 60);
+    EXPECT_GE(std::stod(line[1]), shadeEnd - 1) << "the line over the flat part only";
 }
 
 // Ten samples a second share each second of the log: spread within it, a
