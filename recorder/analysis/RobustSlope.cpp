@@ -5,12 +5,17 @@
 
 namespace vexilo::recorder {
 
-namespace {
-double Inflation(const std::vector<Envelope::Point>& points, double kibPerHour) {
+std::vector<double> Residuals(const std::vector<Envelope::Point>& points, double kibPerHour) {
     std::vector<double> residuals;
     residuals.reserve(points.size());
     for (const Envelope::Point& point : points)
         residuals.push_back(point.kib - kibPerHour * point.seconds / 3600);
+    return residuals;
+}
+
+namespace {
+double Inflation(const std::vector<Envelope::Point>& points, double kibPerHour) {
+    const std::vector<double> residuals = Residuals(points, kibPerHour);
     double mean = 0;
     for (const double r : residuals)
         mean += r / static_cast<double>(residuals.size());

@@ -18,6 +18,10 @@ struct RobustSlope {
     std::size_t points = 0;
 };
 
+// Each point's distance above a line of that slope through the origin,
+// KiB: what is left of the points once the slope is taken out.
+std::vector<double> Residuals(const std::vector<Envelope::Point>& points, double kibPerHour);
+
 // z: the normal quantile of the confidence (1.96 for 95%, two-sided). None
 // for fewer than three points or all at one time.
 std::optional<RobustSlope> FitRobustSlope(const std::vector<Envelope::Point>& points, double z);

@@ -37,13 +37,6 @@ Points From(const Points& points, std::size_t first) {
     return {points.begin() + static_cast<std::ptrdiff_t>(first), points.end()};
 }
 
-std::vector<double> Levels(const Points& points) {
-    std::vector<double> levels;
-    for (const Envelope::Point& point : points)
-        levels.push_back(point.kib);
-    return levels;
-}
-
 double Median(std::vector<double> values) {
     const std::size_t middle = values.size() / 2;
     std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle), values.end());
@@ -53,9 +46,7 @@ double Median(std::vector<double> values) {
 // How far the points stray from their robust line: three times the median
 // of their distances from it, which a few points far off do not move.
 double Spread(const Points& points, double kibPerHour) {
-    std::vector<double> residuals;
-    for (const Envelope::Point& point : points)
-        residuals.push_back(point.kib - kibPerHour * point.seconds / 3600);
+    std::vector<double> residuals = Residuals(points, kibPerHour);
     const double middle = Median(residuals);
     for (double& residual : residuals)
         residual = std::abs(residual - middle);
@@ -113,7 +104,7 @@ Verdict Judge(const Points& points, double window, double interval) {
         const double spread = Spread(flat, tail.kibPerHour);
         const std::size_t first = FirstRise(points, k, spread);
         const double rose = points[k].seconds - points[first].seconds;
-        const double risen = Median(Levels(flat)) - points[first].kib;
+        const double risen = Median(Residuals(flat, 0)) - points[first].kib;
         if (risen <= spread)
             continue; // no rise before it, beyond its own spread
         // Not clearly slower than the rise, at a stricter confidence: noise
@@ -157,10 +148,11 @@ Verdict JudgeGrowth(const Envelope& envelope) {
     if (verdict.slope) {
         const bool tail = verdict.reason == VerdictReason::LevelledOff ||
                           (verdict.reason == VerdictReason::TooNoisy && verdict.sinceSeconds > 0);
-        std::vector<double> offsets;
+        Points fitted;
         for (const Envelope::Point& point : points)
             if (!tail || point.seconds >= verdict.sinceSeconds)
-                offsets.push_back(point.kib - verdict.slope->kibPerHour * point.seconds / 3600);
+                fitted.push_back(point);
+        const std::vector<double> offsets = Residuals(fitted, verdict.slope->kibPerHour);
         verdict.lineFromSeconds = tail ? verdict.sinceSeconds : points.front().seconds;
         verdict.lineToSeconds = points.back().seconds;
         verdict.lineFromKib = Median(offsets) + verdict.slope->kibPerHour * verdict.lineFromSeconds / 3600;
