@@ -45,6 +45,9 @@ struct Verdict {
 // as flat (a GiB in six weeks).
 constexpr std::size_t kVerdictMinPoints = 8;
 constexpr std::size_t kSamplesPerWindow = 3;
+// Windows twice as long while more than this share of them stand clear
+// above the floor the others reach.
+constexpr double kStrayShare = 0.25;
 constexpr double kVerdictZ = 1.96;
 // A flat spell is looked for at every window of the end, so it must be at
 // most half as fast as the rise before it, at a stricter confidence (99.7%),

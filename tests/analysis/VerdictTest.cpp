@@ -219,9 +219,12 @@ TEST(Verdict, ALogGivesTheVerdictItsRecordingGave) {
         EXPECT_EQ(reported.growth, recorded.growth);
         EXPECT_EQ(reported.reason, recorded.reason);
         ASSERT_EQ(reported.slope.has_value(), recorded.slope.has_value());
-        if (recorded.slope) { // a second's shift over the time judged
+        // A second's shift over the time judged; on noise, the median may
+        // move to a neighbouring pair's slope, a small share of the interval away.
+        if (recorded.slope) {
+            const double width = recorded.slope->highKibPerHour - recorded.slope->lowKibPerHour;
             EXPECT_NEAR(reported.slope->kibPerHour, recorded.slope->kibPerHour,
-                        std::abs(recorded.slope->kibPerHour) * 2 / shape.seconds + 64);
+                        std::abs(recorded.slope->kibPerHour) * 2 / shape.seconds + 64 + 0.05 * width);
         }
     }
 }
