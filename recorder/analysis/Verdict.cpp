@@ -33,6 +33,16 @@ double Median(std::vector<double> values) {
     return values[middle];
 }
 
+// How far the points stray from their robust line: three times the median
+// of their distances from it, which a few points far off do not move.
+double Spread(const Points& points, double kibPerHour) {
+    std::vector<double> residuals = Residuals(points, kibPerHour);
+    const double middle = Median(residuals);
+    for (double& residual : residuals)
+        residual = std::abs(residual - middle);
+    return 3 * Median(residuals);
+}
+
 // The share of windows whose lowest stands clear above the robust line
 // through them: windows too short to reach the floor (a batch or a
 // collector's cycle outlasting them). Clear: beyond three median distances
@@ -44,11 +54,7 @@ double StrayShare(const Points& points) {
         return 0;
     const std::vector<double> residuals = Residuals(points, slope->kibPerHour);
     const double middle = Median(residuals);
-    std::vector<double> distances;
-    for (double residual : residuals)
-        distances.push_back(std::abs(residual - middle));
-    const double clear =
-        std::max(3 * Median(distances), 0.01 * Median(Residuals(points, 0)));
+    const double clear = std::max(Spread(points, slope->kibPerHour), 0.01 * Median(Residuals(points, 0)));
     const auto strays = std::count_if(residuals.begin(), residuals.end(),
                                       [&](double residual) { return residual - middle > clear; });
     return static_cast<double>(strays) / static_cast<double>(points.size());
@@ -72,16 +78,6 @@ Points Floored(Points points) {
     while ((points.size() + 1) / 2 >= 2 * kVerdictMinPoints && StrayShare(points) > kStrayShare)
         points = Halved(points);
     return points;
-}
-
-// How far the points stray from their robust line: three times the median
-// of their distances from it, which a few points far off do not move.
-double Spread(const Points& points, double kibPerHour) {
-    std::vector<double> residuals = Residuals(points, kibPerHour);
-    const double middle = Median(residuals);
-    for (double& residual : residuals)
-        residual = std::abs(residual - middle);
-    return 3 * Median(residuals);
 }
 
 // Where the rise began: the last window before until still within spread
@@ -169,7 +165,8 @@ Verdict Judge(const Points& points, double window, double interval) {
     }
     // A spell too noisy to call levelled off still answers better than the
     // whole, its rise left out; unless the whole is flat.
-    if (undecided && (undecided->reason == VerdictReason::LevellingOff || whole.highKibPerHour > kFlatKibPerHour))
+    if (undecided &&
+        (undecided->reason == VerdictReason::LevellingOff || whole.highKibPerHour > kFlatKibPerHour))
         return *undecided;
     // Growing only faster than flat: a bottom that creeps is not a leak yet.
     if (whole.lowKibPerHour <= kFlatKibPerHour)
