@@ -14,7 +14,7 @@ for arg in "$@"; do
   --windows-gui) windows_gui=1 ;; # build Qt for Windows first when it is not there
   esac
 done
-scripts/deps.sh
+scripts/deps.sh --tests
 scripts/locales.sh
 preset=${VEXILO_TEST_PRESET:-dev}
 cmake --preset "$preset" >/dev/null
@@ -29,6 +29,12 @@ if [ "$quick" -eq 1 ]; then
 fi
 # The tests that start programs and wait for them, again with both cores busy.
 scripts/under-load.sh "$preset"
+# The leak corpus: small programs under Node, the JVM and Python, recorded
+# all at once for four minutes; each must have the shape it was made to
+# have, and the gate must judge it as labelled.
+started=$SECONDS
+python3 tests/verdicts/corpus.py "build/$preset"
+echo "verdict corpus: recorded and judged in $((SECONDS - started)) s"
 # Every test again, built with AddressSanitizer and UBSan, so a leak, an
 # overflow or undefined behaviour fails here (some 8 minutes on two cores).
 started=$SECONDS

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those that
-# are missing, and says which. Needs root (or sudo).
+# are missing, and says which. Needs root (or sudo). With --tests, also the
+# runtimes only the leak corpus (tests/verdicts) runs its programs under.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,9 @@ packages=(
   libcli11-dev nlohmann-json3-dev help2man
   prometheus-cpp-dev prometheus systemd
 )
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(nodejs default-jre-headless)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
