@@ -13,7 +13,7 @@ enum ExitStatus : int {
     kUsage = 2,          // a bad option, a measure this system lacks, or a name several processes have
     kMeasuresDiffer = 2, // report: a log counts another thing than its baseline
     kAboveLimit = 3,     // report: above --max-growth, --max-regress or --max-peak
-    kTooLittleData = 4,  // report --max-growth: can't tell yet (too short, levelling off, too noisy)
+    kCantTell = 4,       // report --max-growth: can't tell yet (too short, levelling off, too noisy)
     kCannotRun = 126,    // a command found but that cannot be run, as shells give it
     kNotFound = 127,     // a command not found
     kKilled = 128 + 9,   // a command killed, as shells give SIGKILL
@@ -21,7 +21,7 @@ enum ExitStatus : int {
 
 // What each command can exit with, as its --help says.
 inline constexpr std::array kRecordStatuses{kDone, kFailed, kUsage, kCannotRun, kNotFound};
-inline constexpr std::array kReportStatuses{kDone, kFailed, kMeasuresDiffer, kAboveLimit, kTooLittleData};
+inline constexpr std::array kReportStatuses{kDone, kFailed, kMeasuresDiffer, kAboveLimit, kCantTell};
 inline constexpr std::array kPlotStatuses{kDone, kFailed, kUsage};
 
 } // namespace vexilo::recorder

@@ -14,7 +14,7 @@
 namespace vexilo::recorder {
 
 int CombinedStatus(int a, int b) {
-    for (const int status : {kFailed, kMeasuresDiffer, kAboveLimit, kTooLittleData})
+    for (const int status : {kFailed, kMeasuresDiffer, kAboveLimit, kCantTell})
         if (a == status || b == status)
             return status;
     return kDone;
@@ -41,7 +41,7 @@ int HoldAgainst(const Verdict& verdict, double limit, std::string& said) {
         return kDone;
     }
     said = "can't tell yet whether within the limit of " + limitText;
-    return kTooLittleData;
+    return kCantTell;
 }
 
 // The limits every log is held against, compared or not: the status, and
