@@ -75,7 +75,7 @@ Points Closed(const Envelope& envelope) {
 
 // Longer windows until most reach the floor, while enough remain to judge.
 Points Floored(Points points) {
-    while ((points.size() + 1) / 2 >= 2 * kVerdictMinPoints && StrayShare(points) > kStrayShare)
+    while ((points.size() + 1) / 2 >= kVerdictMinPoints && StrayShare(points) > kStrayShare)
         points = Halved(points);
     return points;
 }
