@@ -1,5 +1,7 @@
 #include "Measure.h"
 
+#include "LineText.h"
+
 namespace vexilo::recorder {
 namespace {
 constexpr std::string_view kLineStart = "# vexilo-record --memory ";
@@ -32,12 +34,9 @@ std::string MeasureLine(const LogMeasure& measure, std::uint32_t pid, const std:
     if (measure.children)
         line += kChildren;
     line += ": process " + std::to_string(pid);
-    // A name is the system's and may hold anything; the line must stay one
-    // line without tabs.
-    std::string shown = name;
-    for (char& c : shown)
-        if (c == '\t' || c == '\r' || c == '\n')
-            c = ' ';
+    // A name is the system's and may hold anything (Windows allows names
+    // of up to 260 characters).
+    const std::string shown = OneLineText(name, 1024);
     if (!shown.empty())
         line += " (" + shown + ")";
     return line;
