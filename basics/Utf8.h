@@ -14,4 +14,9 @@ inline std::size_t Utf8Characters(std::string_view text) {
     return count;
 }
 
+// The length of the well-formed UTF-8 sequence that text begins with, or
+// 0 for none (Unicode's table 3-7: no overlong forms, no surrogates,
+// nothing above U+10FFFF).
+std::size_t Utf8SequenceLength(std::string_view text);
+
 } // namespace vexilo::basics
