@@ -108,6 +108,7 @@ struct Case {
     const char* name;
     Shape shape;
     Growth expected;
+    bool surely = true; // false: by the end it may still not tell, but never says the opposite
 };
 
 std::string Describe(const Verdict& verdict) {
@@ -162,6 +163,16 @@ TEST(Verdict, ProgramsOfKnownShape) {
         {"a cache that fills, then stays", {.warmMiB = 100, .warmFor = 0.45}, Growth::NotGrowing},
         {"a slow warm-up", {.warmMiB = 200, .warmTau = 0.05}, Growth::NotGrowing},
         {"a staircase that gives some back", {.stairMiB = 20}, Growth::Growing},
+        // Four minutes at 200 ms: windows of 4 s, which batches of 2-10 s often outlast, so the
+        // windows double; with few left, some runs cannot tell yet.
+        {"batches outlasting the windows",
+         {.seconds = 240, .noiseMiB = 0.01, .batchMiB = 100},
+         Growth::NotGrowing,
+         false},
+        {"a leak among them",
+         {.seconds = 240, .leakMiBPerHour = 400, .noiseMiB = 0.01, .batchMiB = 100},
+         Growth::Growing,
+         false},
     };
     for (const Case& c : cases)
         for (unsigned seed = 1; seed <= 5; ++seed) {
@@ -170,6 +181,9 @@ TEST(Verdict, ProgramsOfKnownShape) {
             SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed) + ": " + Describe(verdict));
             if (c.expected == Growth::CantTell) // the bounds may settle either way but growth
                 EXPECT_NE(verdict.growth, Growth::Growing);
+            else if (!c.surely)
+                EXPECT_NE(verdict.growth,
+                          c.expected == Growth::Growing ? Growth::NotGrowing : Growth::Growing);
             else
                 EXPECT_EQ(verdict.growth, c.expected);
             // Before the end a leak may be too soon to tell, but is never called flat, and a program
