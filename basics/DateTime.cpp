@@ -8,7 +8,7 @@ namespace {
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back: C++20's
 // calendar, whose years run from -32767 to 32767.
-long long DaysFromCivil(long long year, unsigned month, unsigned day) {
+constexpr long long DaysFromCivil(long long year, unsigned month, unsigned day) {
     const std::chrono::year_month_day date{std::chrono::year{static_cast<int>(year)},
                                            std::chrono::month{month}, std::chrono::day{day}};
     return std::chrono::sys_days{date}.time_since_epoch().count();
@@ -21,9 +21,16 @@ void CivilFromDays(long long days, long long& year, unsigned& month, unsigned& d
     day = static_cast<unsigned>(date.day());
 }
 
-const long long kEpochDays = DaysFromCivil(1899, 12, 30);
+// constexpr, not computed at start-up: a value of another file's made then
+// may already need it.
+constexpr long long kEpochDays = DaysFromCivil(1899, 12, 30);
 
 } // namespace
+
+int MillisecondOf(DateTime value) {
+    const long long ms = std::llround(std::fabs(value - std::trunc(value)) * kSecondsPerDay * 1000.0);
+    return static_cast<int>(ms % 1000);
+}
 
 bool IsValidCalendarDate(int year, int month, int day) {
     if (month < 1 || month > 12 || day < 1 || day > 31 || year < -32767 || year > 32767)
