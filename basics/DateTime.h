@@ -20,6 +20,8 @@ DateTime EncodeDateTime(const std::tm& local, int milliseconds = 0);
 // A broken-down local time from its parts; month 1..12.
 std::tm CivilTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 std::tm DecodeDateTime(DateTime value);
+// The milliseconds past the second DecodeDateTime gives, rounded alike.
+int MillisecondOf(DateTime value);
 
 // The integer part, truncated towards zero; 0 marks a missing date.
 inline long long WholeDays(DateTime value) {
