@@ -93,7 +93,9 @@ std::optional<Mark> ParseMarkLine(std::string_view line) {
     const auto peak = ParseKib(fields[2]);
     if (!time || !curr || !peak)
         return std::nullopt;
-    return Mark{*time, *curr, *peak, std::string(fields[3])};
+    // A log may have been edited, or cut mid-line: what is read is made
+    // as safe as what is written.
+    return Mark{*time, *curr, *peak, OneLineText(fields[3], kMarkBytes)};
 }
 
 } // namespace vexilo::recorder

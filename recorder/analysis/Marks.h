@@ -27,7 +27,8 @@ constexpr std::size_t kMarkBytes = 256;
 // "-" for memory not read, the text made one safe line (OneLineText). The
 // window and the log reader read past it as every "#" line.
 std::string MarkLine(const Mark& mark);
-// The mark a line holds; none for any other line.
+// The mark a line holds, its text made safe as MarkLine makes it; none for
+// any other line.
 std::optional<Mark> ParseMarkLine(std::string_view line);
 
 } // namespace vexilo::recorder

@@ -61,6 +61,12 @@ TEST(MarkLine, NoTextReadsAsAnotherLine) {
     }
 }
 
+TEST(MarkLine, ALineEditedByHandReadsAsSafeText) {
+    const auto read = ParseMarkLine("# vexilo-record mark\t2026-12-14 21:02:41.123\t1\t2\tcaf\xE9\x01");
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->text, "caf\xEF\xBF\xBD ");
+}
+
 TEST(MarkLine, OtherLinesAreNoMark) {
     const char* lines[] = {
         "# vexilo-record --memory rss: process 1 (sh)",
