@@ -66,6 +66,27 @@ TEST_F(LoadTest, NamingALogReplacesThePoints) {
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+// A recorder notes what happened between samples on "#" lines (what it
+// counts, marks a program sent): the window charts the samples as before.
+TEST_F(LoadTest, ALogWithTheRecordersNotesChartsItsSamples) {
+    const std::string path = dir.File("notes.log");
+    {
+        vexilo::samplelog::LogWriter writer(path);
+        writer.AppendNote("# vexilo-record --memory rss: process 4242 (server)");
+        for (int i = 0; i < 30; ++i) {
+            if (i % 10 == 5)
+                writer.AppendNote("# vexilo-record mark\t2026-12-14 21:02:41.123\t-\t-\tphase " +
+                                  std::to_string(i) + " 12/14/26 21:02:41\t\t1\t\t1\t\t1");
+            writer.Append({46000.0 + i / 86400.0, 1000 + i, 2000 + i, i % 101});
+        }
+    }
+    Name(path);
+    EXPECT_EQ(Counts(), (std::vector<std::size_t>{30, 30, 30}));
+    EXPECT_DOUBLE_EQ(form.Series2->At(29).value, 2029);
+    EXPECT_DOUBLE_EQ(form.Series1->At(5).value, 1005);
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
 TEST_F(LoadTest, NamesThatAreNoReadableLog) {
     Name(WriteLog("a.log", 5));
     std::filesystem::create_directory(dir.File("folder.log"));
