@@ -2,6 +2,9 @@
 // the same log the Vexilo window writes and reads, without a window.
 #include "CommandLine.h"
 #include "Help.h"
+#include "LineText.h"
+#include "MarkChannel.h"
+#include "Marks.h"
 #include "Metrics.h"
 #include "Plot.h"
 #include "Record.h"
@@ -11,6 +14,7 @@
 
 #include <CLI/CLI.hpp>
 #include <clocale>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -96,6 +100,13 @@ struct ReportCommand {
         maxPeakOption = vexilo::recorder::AddSizeOption(
             *report, "--max-peak", maxPeak,
             "Exit with status 3 when a log's highest memory is above SIZE (500MiB, 2GiB, 800KiB)");
+        report
+            ->add_flag("--by-mark", options.byMark,
+                       "A row for each phase of the whole log, from one mark (a line a program sent "
+                       "while recorded) to the next: its start, duration, memory at its start and end, "
+                       "its peak and whether its memory grows (\"too short\" until it can be told), then "
+                       "the phase that grew most from its start to its end")
+            ->excludes(baselineOption);
         report->add_flag("--json", options.json,
                          "One JSON object a line, one per log, with the same figures (with --baseline: "
                          "the baseline's, the log's and the change)");
@@ -169,6 +180,46 @@ struct PlotCommand {
     }
 };
 
+// Sends a mark to the recording the program runs under.
+struct MarkCommand {
+    std::vector<std::string> words;
+    std::string to;
+    CLI::Option* toOption = nullptr;
+
+    void Add(CLI::App& app) {
+        CLI::App* mark = app.add_subcommand(
+            "mark",
+            "Sends a mark to the recording this runs under: a line of text that goes into the log at once, "
+            "stamped to the millisecond with the memory read then, and starts a phase that report "
+            "--by-mark and plot show. A command the recorder starts, and all it starts, find where "
+            "marks go in the variable VEXILO_MARKS. Never waits and never fails: with no recording "
+            "listening, or one too busy to take it, the mark is dropped and the status is still 0. "
+            "The text is one line of at most " +
+                std::to_string(vexilo::recorder::kMarkBytes) +
+                " bytes: tabs and line ends become spaces, and a longer text is cut, which is said.");
+        mark->prefix_command(false);
+        mark->add_option("text", words, "The mark's text; several words are joined by spaces")->required();
+        toOption = mark->add_option("--to", to,
+                                    "The channel of a recording made with --marks PATH (default: "
+                                    "$VEXILO_MARKS)");
+        mark->footer("Exit status: 0 sent, or dropped; 2 a bad option or no text.");
+    }
+    int Run() const {
+        std::string text;
+        for (const std::string& word : words)
+            text += (text.empty() ? "" : " ") + word;
+        const std::string line = vexilo::recorder::OneLineText(text, vexilo::recorder::kMarkBytes);
+        if (line.size() < text.size() && line.ends_with("…"))
+            std::cerr << "vexilo-record mark: the text is " << text.size() << " bytes, cut to "
+                      << vexilo::recorder::kMarkBytes << "\n";
+        const char* variable = std::getenv(vexilo::recorder::kMarksVariable);
+        const std::string address = toOption->count() > 0 ? to : variable ? variable : "";
+        if (!address.empty())
+            vexilo::recorder::SendMark(address, line + "\n");
+        return 0;
+    }
+};
+
 // --metrics: the recording's samples served to Prometheus.
 class MetricsFollower final : public vexilo::recorder::RecordFollower {
 public:
@@ -194,10 +245,10 @@ private:
 struct RecordCommand {
     RecordOptions options;
     std::uint32_t pid = 0;
-    std::string name, memory = "rss", metrics, label;
+    std::string name, memory = "rss", metrics, label, marks;
     double killAfter = 0;
     CLI::Option *pidOption = nullptr, *nameOption = nullptr, *killAfterOption = nullptr,
-                *metricsOption = nullptr;
+                *metricsOption = nullptr, *marksOption = nullptr;
 
     void Add(CLI::App& app) {
         pidOption =
@@ -218,6 +269,16 @@ struct RecordCommand {
             "seconds; 0, the default: no limit); a command started is then asked "
             "to stop");
         app.add_flag("-q,--quiet", options.quiet, "No status line and no summary; errors only");
+        marksOption = app.add_option(
+            "--marks", marks,
+            "Take marks at PATH, a channel made there for this recording (a FIFO, readable and "
+            "writable by this user alone) and removed at its end: a program sends a mark with "
+            "vexilo-record mark --to PATH TEXT, or by writing one line to PATH without waiting. "
+            "A command started gets a channel of its own without it, named in VEXILO_MARKS. Each mark "
+            "goes into the log at once as a \"# vexilo-record mark\" line, with its time to the "
+            "millisecond and the memory read then (for at most 16 marks in a row, then one an "
+            "interval); beyond 1000 marks a second they are dropped, and counted in the summary. "
+            "Exit status 2 when PATH is there already or cannot be made");
         AddMeasureOptions(app);
         AddEndAndMetricsOptions(app);
         AddFooter(app);
@@ -323,6 +384,8 @@ struct RecordCommand {
             options.pid = pid;
         if (nameOption->count() > 0)
             options.name = name;
+        if (marksOption->count() > 0)
+            options.marks = marks;
         options.measure.memory = *vexilo::recorder::ParseMeasureWord(memory);
         if (killAfterOption->count() > 0)
             options.killAfterSeconds = killAfter;
@@ -353,14 +416,16 @@ int Main(int argc, char** argv) {
     app.formatter(std::make_shared<vexilo::recorder::HelpFormatter>(std::vector<std::string>{
         "vexilo-record [OPTIONS] -p PID", "vexilo-record [OPTIONS] -n NAME",
         "vexilo-record [OPTIONS] [--] COMMAND [ARG...]", "vexilo-record report [OPTIONS] LOG...",
-        "vexilo-record plot [OPTIONS] LOG... -o FILE.svg"}));
+        "vexilo-record plot [OPTIONS] LOG... -o FILE.svg", "vexilo-record mark TEXT..."}));
     app.set_version_flag("--version", VEXILO_VERSION);
     RecordCommand record;
     ReportCommand report;
     PlotCommand plot;
+    MarkCommand mark;
     record.Add(app);
     report.Add(app);
     plot.Add(app);
+    mark.Add(app);
     app.prefix_command(); // all from the first word that is no option, or after --, is the command
     try {
         app.parse(argc, argv);
@@ -368,11 +433,14 @@ int Main(int argc, char** argv) {
             return report.Run();
         if (app.got_subcommand("plot"))
             return plot.Run();
+        if (app.got_subcommand("mark"))
+            return mark.Run();
         record.Check(app);
     } catch (const CLI::ParseError& error) {
-        const CLI::App* failed = app.got_subcommand("report") ? app.get_subcommand("report")
-                                 : app.got_subcommand("plot") ? app.get_subcommand("plot")
-                                                              : &app;
+        const CLI::App* failed = &app;
+        for (const char* name : {"report", "plot", "mark"})
+            if (app.got_subcommand(name))
+                failed = app.get_subcommand(name);
         return ParseFailed(*failed, error, argc, argv);
     }
     return record.Run();

@@ -45,6 +45,8 @@ public:
         }
     }
     void Note(std::string_view line) override {
+        if (everySample_)
+            everySample_->Note(line);
         ++notes;
         if (const auto measure = ParseMeasureLine(line))
             measure_ = *measure;

@@ -28,8 +28,8 @@ struct LogPart {
 
 // Reads a log and sums up the part chosen. Fails when the log cannot be read,
 // has no samples in that part, or that part mixes samples that count
-// different things. everySample, when given, is handed every sample of the
-// log, chosen or not.
+// different things. everySample, when given, is handed every sample and
+// every "#" line of the log, chosen or not.
 OrFailure<LogFigures> ReadLogPart(const std::string& log, const LogPart& part,
                                   samplelog::SampleSink* everySample = nullptr);
 

@@ -25,15 +25,6 @@ std::optional<std::optional<std::int64_t>> ParseKib(std::string_view field) {
     return std::optional<std::int64_t>{*kib};
 }
 
-// "2026-12-14 21:02:41.123": local time, as the samples' times are.
-std::string TimeText(basics::DateTime time) {
-    const std::tm t = basics::DecodeDateTime(time);
-    char text[96]; // room for any int the compiler cannot rule out
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.tm_year + 1900, t.tm_mon + 1,
-                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, basics::MillisecondOf(time));
-    return text;
-}
-
 // Digits only, no sign or space: the number at text[at, at + count).
 std::optional<int> Digits(std::string_view text, std::size_t at, std::size_t count) {
     int value = 0;
@@ -76,8 +67,16 @@ std::vector<std::string_view> Fields(std::string_view line, std::size_t count) {
 
 } // namespace
 
+std::string MarkTimeText(basics::DateTime time) {
+    const std::tm t = basics::DecodeDateTime(time);
+    char text[96]; // room for any int the compiler cannot rule out
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.tm_year + 1900, t.tm_mon + 1,
+                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, basics::MillisecondOf(time));
+    return text;
+}
+
 std::string MarkLine(const Mark& mark) {
-    return std::string(kLineStart) + TimeText(mark.time) + '\t' + Kib(mark.currKib) + '\t' +
+    return std::string(kLineStart) + MarkTimeText(mark.time) + '\t' + Kib(mark.currKib) + '\t' +
            Kib(mark.peakKib) + '\t' + OneLineText(mark.text, kMarkBytes);
 }
 

@@ -73,8 +73,12 @@ void PassStopRequestsTo(const Command& command);
 bool StopRequested();
 int StopRequestCount(); // how many have come
 
-// Sleeps up to ms milliseconds; a stop request or the command's end cuts it short.
-void SleepUnlessWoken(int ms, const Command* command);
+// Sleeps up to ms milliseconds; a stop request, the command's end or, given
+// one, a handle that can be read (MarkChannel::handle) cuts it short.
+void SleepUnlessWoken(int ms, const Command* command, std::intptr_t readable = -1);
+
+// Sets a variable of the environment every command started from now on gets.
+void SetCommandVariable(const std::string& name, const std::string& value);
 
 bool StderrIsTerminal();
 std::uint32_t OwnProcessId();

@@ -56,16 +56,17 @@ void BlockStopSignals() {
     ::sigprocmask(SIG_BLOCK, &watched, &startMask);
 }
 
-// Waits until the command ended (its pidfd is readable), a stop signal
-// came, or the timeout passed (none: no limit).
-void WaitForEvent(const Command* command, const timespec* timeout) {
+// Waits until the command ended (its pidfd is readable), readable can be
+// read, a stop signal came, or the timeout passed (none: no limit). True
+// when readable can be read.
+bool WaitForEvent(const Command* command, const timespec* timeout, int readable = -1) {
     const int pidfd = command ? static_cast<int>(command->handle()) : -1;
-    pollfd event{pidfd, POLLIN, 0};
+    pollfd events[2] = {{readable, POLLIN, 0}, {pidfd, POLLIN, 0}}; // ppoll skips a negative fd
     // A kernel without pidfds: the command's end is seen at the next look.
     const timespec tick{0, 50'000'000};
     if (command && pidfd < 0 && (!timeout || timeout->tv_sec > 0 || timeout->tv_nsec > tick.tv_nsec))
         timeout = &tick;
-    ::ppoll(pidfd >= 0 ? &event : nullptr, pidfd >= 0 ? 1 : 0, timeout, &startMask);
+    return ::ppoll(events, 2, timeout, &startMask) > 0 && (events[0].revents & POLLIN) != 0;
 }
 } // namespace
 
@@ -204,7 +205,7 @@ int StopRequestCount() {
     return static_cast<int>(stopRequests);
 }
 
-void SleepUnlessWoken(int ms, const Command* command) {
+void SleepUnlessWoken(int ms, const Command* command, std::intptr_t readable) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!StopRequested() && !(command && command->Ended())) {
         const auto left = until - std::chrono::steady_clock::now();
@@ -212,8 +213,13 @@ void SleepUnlessWoken(int ms, const Command* command) {
             return;
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
         const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-        WaitForEvent(command, &wait);
+        if (WaitForEvent(command, &wait, static_cast<int>(readable)))
+            return;
     }
+}
+
+void SetCommandVariable(const std::string& name, const std::string& value) {
+    ::setenv(name.c_str(), value.c_str(), 1);
 }
 
 bool StderrIsTerminal() {

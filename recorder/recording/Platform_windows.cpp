@@ -182,11 +182,13 @@ int StopRequestCount() {
     return static_cast<int>(stopRequests);
 }
 
-void SleepUnlessWoken(int ms, const Command* command) {
+void SleepUnlessWoken(int ms, const Command* command, std::intptr_t readable) {
     if (StopRequested() || (command && command->Ended()))
         return;
-    HANDLE handles[2];
+    HANDLE handles[3];
     DWORD count = 0;
+    if (readable != -1)
+        handles[count++] = reinterpret_cast<HANDLE>(readable);
     if (wake)
         handles[count++] = wake;
     if (command)
@@ -195,6 +197,10 @@ void SleepUnlessWoken(int ms, const Command* command) {
         ::Sleep(static_cast<DWORD>(ms));
     else
         WaitForMultipleObjects(count, handles, FALSE, static_cast<DWORD>(ms));
+}
+
+void SetCommandVariable(const std::string& name, const std::string& value) {
+    ::SetEnvironmentVariableA(name.c_str(), value.c_str()); // CreateProcess passes the recorder's on
 }
 
 bool StderrIsTerminal() {

@@ -5,6 +5,8 @@
 #include "Failure.h"
 #include "LocaleTime.h"
 #include "LogWriter.h"
+#include "MarkChannel.h"
+#include "MarkIntake.h"
 #include "Platform.h"
 #include "ProcessList.h"
 #include "RecordOutput.h"
@@ -126,9 +128,23 @@ struct SampleLoop {
     StatusLine& statusLine;
     RecordFollower* follower; // none without --metrics
     std::string measureNote;  // unless empty, goes before the first sample
+    MarkChannel* marks;       // none: no marks are taken
+    MarkIntake& intake;
 
     void Run();
+    void TakeMarks();
 };
+
+// Marks go into the log as they come, a bounded amount at a time, so a flood
+// of them never holds up a sample.
+void SampleLoop::TakeMarks() {
+    constexpr std::size_t kBytesAtOnce = 64 * 1024;
+    std::string bytes;
+    if (!marks || marks->Read(bytes, kBytesAtOnce) == 0)
+        return;
+    intake.Take(bytes, {Clock::now(), samplelog::NowDateTime(), [this] { return watched.ReadMemory(); },
+                        [this](const Mark& mark) { log.AppendNote(MarkLine(mark)); }});
+}
 
 // Samples the watched processes into the log until it ends, the duration is
 // over, a stop is requested or the log fails (AppError). With children, a
@@ -144,6 +160,7 @@ void SampleLoop::Run() {
     std::optional<Clock::time_point> lingerEnd; // once the command ended, with children
     bool timeIsUp = false;
     while (true) {
+        TakeMarks();
         const Clock::time_point now = Clock::now();
         if (now >= sampleDue) {
             const std::optional<monitor::ProcessReading> reading = watched.Take();
@@ -180,8 +197,9 @@ void SampleLoop::Run() {
                 break;
             wake = std::min({wake, *lingerEnd, now + std::chrono::milliseconds(100)});
         }
-        SleepUnlessWoken(MsUntil(wake, now), lingerEnd ? nullptr : command);
+        SleepUnlessWoken(MsUntil(wake, now), lingerEnd ? nullptr : command, marks ? marks->handle() : -1);
     }
+    TakeMarks();
     if (recording.NextSync()) {
         log.Sync();
         recording.Synced(Clock::now());
@@ -286,6 +304,24 @@ std::string MeasureNote(const std::optional<LogMeasure>& before, const RecordOpt
     return other ? MeasureLine(options.measure, pid, NameOf(options, pid)) : std::string();
 }
 
+// The channel for marks: at --marks, or for a command started, one of its
+// own, named to it in its environment. Without --marks, a channel that
+// cannot be made is said and the recording goes on without.
+OrFailure<std::unique_ptr<MarkChannel>> OpenMarks(const RecordOptions& options) {
+    if (!options.marks && (options.command.empty() || !MarksAvailable()))
+        return nullptr;
+    OrFailure<std::unique_ptr<MarkChannel>> opened = MarkChannel::Open(options.marks.value_or(""));
+    if (const Failure* failure = std::get_if<Failure>(&opened)) {
+        if (options.marks)
+            return opened;
+        std::cerr << "vexilo-record: no marks can be taken: " << failure->message << "\n";
+        return nullptr;
+    }
+    if (!options.command.empty())
+        SetCommandVariable(kMarksVariable, std::get<0>(opened)->address());
+    return opened;
+}
+
 } // namespace
 
 int Record(const RecordOptions& options, const MakeFollower& makeFollower) {
@@ -306,6 +342,9 @@ int Record(const RecordOptions& options, const MakeFollower& makeFollower) {
     }
     if (!started && !WatchedProcesses(*pid, options.measure, nullptr, std::cerr).Take())
         return Say(Failure{"process " + std::to_string(*pid) + " is not there or cannot be read"});
+    OrFailure<std::unique_ptr<MarkChannel>> marks = OpenMarks(options);
+    if (const Failure* failure = std::get_if<Failure>(&marks))
+        return Say(*failure);
     // A log that cannot be written is known before a command starts.
     const std::string path = !options.output.empty() ? options.output
                              : started               ? defaultName.BeforeStart()
@@ -331,9 +370,18 @@ int Record(const RecordOptions& options, const MakeFollower& makeFollower) {
     WatchedProcesses watched(*pid, options.measure, started, std::cerr);
     Recording recording;
     StatusLine statusLine(!options.quiet && StderrIsTerminal());
+    MarkIntake intake(options.intervalMs);
     const std::optional<Failure> failed = Attempt([&] {
-        SampleLoop{watched,   options,    started,        *log,
-                   recording, statusLine, follower.get(), MeasureNote(logMeasure, options, *pid)}
+        SampleLoop{watched,
+                   options,
+                   started,
+                   *log,
+                   recording,
+                   statusLine,
+                   follower.get(),
+                   MeasureNote(logMeasure, options, *pid),
+                   std::get<0>(marks).get(),
+                   intake}
             .Run();
     });
     statusLine.Clear();
@@ -341,7 +389,7 @@ int Record(const RecordOptions& options, const MakeFollower& makeFollower) {
     if (started && recording.summary().samples == 0 && !failed && !StopRequested())
         Say(Failure{command.Ended() ? "the command ended before its first sample"
                                     : "the command cannot be read"});
-    Findings findings{watched, {}, {}};
+    Findings findings{watched, {}, {}, std::get<0>(marks) ? &intake : nullptr};
     if (started && options.measure.children && command.Ended())
         findings.leftBehind = watched.LivingBesidesCommand();
     if (started)

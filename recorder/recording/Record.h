@@ -29,6 +29,9 @@ struct RecordOptions {
     // recorder asked it to stop before it is killed. Not given: the default
     // after -d or a failed log, and no bound after a stop request passed on.
     std::optional<double> killAfterSeconds;
+    // --marks: where the channel for marks is made; a started command gets
+    // one of its own without it.
+    std::optional<std::string> marks;
 };
 
 constexpr double kDefaultKillAfterSeconds = 10;

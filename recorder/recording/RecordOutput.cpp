@@ -61,6 +61,18 @@ void SlowReadNote::Check(const WatchedProcesses& watched, int intervalMs) {
               << "a longer interval, or rss or anon, costs less\n";
 }
 
+namespace {
+void PrintMarks(const MarkIntake* marks) {
+    if (!marks || marks->logged() + marks->dropped() == 0)
+        return;
+    std::cerr << "marks: " << marks->logged() << " in the log";
+    if (marks->dropped() > 0)
+        std::cerr << ", " << marks->dropped() << " dropped (more than " << kMarksPerSecond
+                  << " came in a second)";
+    std::cerr << "\n";
+}
+} // namespace
+
 void PrintSummary(const Summary& summary, const Findings& findings, const Command* command) {
     const bool plain = findings.watched.measure().plain();
     std::cerr << FormatSummary(summary, plain ? PeakKind::Kernel : PeakKind::HighestSeen);
@@ -71,6 +83,7 @@ void PrintSummary(const Summary& summary, const Findings& findings, const Comman
         std::cerr << period;
     }
     PrintTree(findings);
+    PrintMarks(findings.marks);
     if (!findings.killed.empty())
         std::cerr << "command killed: " << findings.killed << "\n";
     if (!command || !command->peakKib())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MarkIntake.h"
 #include "Platform.h"
 #include "Recording.h"
 #include "Sampling.h"
@@ -44,6 +45,7 @@ struct Findings {
     const WatchedProcesses& watched;
     std::vector<std::uint32_t> leftBehind; // a started command's processes still running at the end
     std::string killed;                    // why a started command was killed; empty: it was not
+    const MarkIntake* marks = nullptr;     // none: no channel was open
 };
 
 // The summary at the end; command: the one started, if any.

@@ -3,6 +3,7 @@
 #include "CpuLoad.h"
 #include "Platform.h"
 #include "ProcessList.h"
+#include "ProcessMemory.h"
 
 #include <algorithm>
 
@@ -21,13 +22,23 @@ std::vector<std::uint32_t> WatchedProcesses::Processes() const {
 }
 
 std::optional<monitor::ProcessReading> WatchedProcesses::Take() {
+    const std::optional<Memory> memory = ReadMemory();
+    if (!memory)
+        return std::nullopt;
+    return monitor::ProcessReading{memory->curr, memory->peak, monitor::SystemCpuLoad()};
+}
+
+std::optional<WatchedProcesses::Memory> WatchedProcesses::ReadMemory() {
     const auto started = std::chrono::steady_clock::now();
     if (measure_.plain()) {
-        std::optional<monitor::ProcessReading> reading = monitor::TakeReading(pid_);
+        monitor::ProcessMemoryCounters counters;
+        const bool read = monitor::QueryProcessMemory(pid_, counters);
         readTime_ = std::chrono::steady_clock::now() - started;
-        if (reading)
-            processes_ = mostProcesses_ = 1;
-        return reading;
+        if (!read)
+            return std::nullopt;
+        processes_ = mostProcesses_ = 1;
+        return Memory{static_cast<std::int64_t>(monitor::BytesToKiB(counters.workingSetBytes)),
+                      static_cast<std::int64_t>(monitor::BytesToKiB(counters.peakWorkingSetBytes))};
     }
     std::uint64_t total = 0;
     std::size_t counted = 0;
@@ -55,12 +66,9 @@ std::optional<monitor::ProcessReading> WatchedProcesses::Take() {
         return std::nullopt;
     processes_ = counted;
     mostProcesses_ = std::max(mostProcesses_, processes_);
-    monitor::ProcessReading reading;
-    reading.curr = static_cast<std::int64_t>(monitor::BytesToKiB(total));
-    highest_ = std::max(highest_, reading.curr);
-    reading.peak = highest_;
-    reading.load = monitor::SystemCpuLoad();
-    return reading;
+    const auto curr = static_cast<std::int64_t>(monitor::BytesToKiB(total));
+    highest_ = std::max(highest_, curr);
+    return Memory{curr, highest_};
 }
 
 std::vector<std::uint32_t> WatchedProcesses::LivingBesidesCommand() const {

@@ -29,6 +29,11 @@ public:
     // Nothing once there is nothing left to read: the process ended or
     // cannot be read, or with children, no process of the tree lives.
     std::optional<monitor::ProcessReading> Take();
+    // The memory alone, the CPU load left to the next sample: for a mark.
+    struct Memory {
+        std::int64_t curr = 0, peak = 0; // KiB
+    };
+    std::optional<Memory> ReadMemory();
 
     std::uint32_t pid() const { return pid_; }
     const LogMeasure& measure() const { return measure_; }

@@ -56,6 +56,8 @@ const char* ReasonName(VerdictReason reason) {
     return "too_noisy";
 }
 
+} // namespace
+
 nlohmann::ordered_json VerdictJson(const Verdict& verdict) {
     nlohmann::ordered_json json = {{"growth", GrowthName(verdict.growth)},
                                    {"reason", ReasonName(verdict.reason)}};
@@ -69,8 +71,6 @@ nlohmann::ordered_json VerdictJson(const Verdict& verdict) {
         json["more_seconds"] = verdict.moreSeconds;
     return json;
 }
-
-} // namespace
 
 nlohmann::ordered_json FiguresJson(const LogFigures& figures) {
     const Summary& summary = figures.summary;

@@ -11,6 +11,8 @@ namespace vexilo::recorder {
 // A log's figures as a JSON object, its members in the order the text gives
 // them.
 nlohmann::ordered_json FiguresJson(const LogFigures& figures);
+// A verdict: its growth, reason, rate and bounds where it has them.
+nlohmann::ordered_json VerdictJson(const Verdict& verdict);
 nlohmann::ordered_json ComparisonJson(const LogFigures& baseline, const LogFigures& run,
                                       const std::optional<Regression>& regression);
 

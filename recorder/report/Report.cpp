@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "ByMark.h"
 #include "Compare.h"
 #include "CompareJson.h"
 #include "LogFileReader.h"
@@ -101,7 +102,8 @@ int Report(const ReportOptions& options) {
     }
     int status = 0;
     for (const std::string& log : options.logs) {
-        const OrFailure<LogFigures> read = ReadLogPart(log, options.part);
+        PhaseSplitter phases;
+        const OrFailure<LogFigures> read = ReadLogPart(log, options.part, options.byMark ? &phases : nullptr);
         if (const Failure* failure = std::get_if<Failure>(&read)) {
             status = CombinedStatus(status, Say(*failure));
             continue;
@@ -123,6 +125,10 @@ int Report(const ReportOptions& options) {
             if (!options.json)
                 PrintFigures(*figures);
         }
+        if (options.byMark && options.json)
+            AddPhasesJson(phases, json);
+        else if (options.byMark)
+            std::cout << FormatPhases(phases);
         status = CombinedStatus(status, Judge(*figures, options, verdicts, json));
         // A log's name is bytes, not always UTF-8: what is not shows as U+FFFD.
         if (options.json)

@@ -17,6 +17,7 @@ struct ReportOptions {
     std::optional<double> maxRegressPercent; // of the baseline's highest memory
     std::optional<double> maxPeakKiB;
     bool json = false;
+    bool byMark = false; // a row for each phase, from one mark to the next, over the whole log
 };
 
 // Prints each log's figures over the part chosen, or beside the baseline's;
