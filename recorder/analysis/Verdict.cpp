@@ -113,6 +113,14 @@ double RiseBefore(const Points& points, std::size_t first, std::size_t k, double
     return seconds > 0 ? (level - Median(start)) / seconds * 3600 : 0;
 }
 
+// A robust line lets the last windows of a rise into a flat spell: where
+// the spell from k first reaches its level, as said when it levelled off.
+std::size_t ReachedLevel(const Points& points, std::size_t k, double level) {
+    while (k + 1 < points.size() && points[k].kib < level)
+        ++k;
+    return k;
+}
+
 Verdict FlatOrNoisy(const RobustSlope& slope, VerdictReason flat, double since, double span) {
     if (slope.highKibPerHour <= kFlatKibPerHour)
         return {Growth::NotGrowing, flat, slope, since, 0};
@@ -154,8 +162,16 @@ Verdict Judge(const Points& points, double window, double interval) {
         // Flat enough when what it may still gain or lose is small beside
         // what it gained.
         const double change = std::max(tail.highKibPerHour, -tail.lowKibPerHour);
-        if (stayed >= rose && change * stayed / 3600 <= kLevelledShare * risen)
-            return {Growth::NotGrowing, VerdictReason::LevelledOff, tail, points[k].seconds, 0, rose, risen};
+        if (stayed >= rose && change * stayed / 3600 <= kLevelledShare * risen) {
+            const double since = points[ReachedLevel(points, k, level - spread)].seconds;
+            return {Growth::NotGrowing,
+                    VerdictReason::LevelledOff,
+                    tail,
+                    since,
+                    0,
+                    since - points[first].seconds,
+                    risen};
+        }
         if (!undecided && stayed < rose)
             undecided = {Growth::CantTell, VerdictReason::LevellingOff, whole, points[k].seconds,
                          rose - stayed};

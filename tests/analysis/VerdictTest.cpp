@@ -199,6 +199,21 @@ TEST(Verdict, ProgramsOfKnownShape) {
         }
 }
 
+// A robust line takes the last windows of a rise for part of the flat spell
+// after it; the verdict still says it levelled off where the rise ended.
+TEST(Verdict, LevelledOffWhereTheRiseEnded) {
+    const Shape fills{.noiseMiB = 0.01, .warmMiB = 400, .warmFor = 0.45}; // rises until 270 s
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        std::vector<Verdict> along;
+        const Verdict verdict = JudgeGrowth(Record(fills, seed, along));
+        SCOPED_TRACE(Describe(verdict));
+        ASSERT_EQ(verdict.reason, VerdictReason::LevelledOff);
+        EXPECT_GE(verdict.sinceSeconds, 270 - verdict.stepSeconds);
+        EXPECT_LE(verdict.sinceSeconds, 270 + 2 * verdict.stepSeconds);
+        EXPECT_NEAR(verdict.roseSeconds, 270, 2 * verdict.stepSeconds);
+    }
+}
+
 // A recording judges on its own clock as it goes; report reads the log it
 // wrote, whose times are whole seconds. Both give the same answer, with
 // rates as close as those times allow.
