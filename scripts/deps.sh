@@ -14,7 +14,7 @@ packages=(
   prometheus-cpp-dev prometheus systemd
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(nodejs default-jre-headless)
+  packages+=(nodejs default-jre-headless python3-pytest)
 fi
 
 missing=()

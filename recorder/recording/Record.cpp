@@ -132,18 +132,19 @@ struct SampleLoop {
     MarkIntake& intake;
 
     void Run();
-    void TakeMarks();
+    bool TakeMarks();
 };
 
 // Marks go into the log as they come, a bounded amount at a time, so a flood
-// of them never holds up a sample.
-void SampleLoop::TakeMarks() {
+// of them never holds up a sample; true when some came.
+bool SampleLoop::TakeMarks() {
     constexpr std::size_t kBytesAtOnce = 64 * 1024;
     std::string bytes;
     if (!marks || marks->Read(bytes, kBytesAtOnce) == 0)
-        return;
+        return false;
     intake.Take(bytes, {Clock::now(), samplelog::NowDateTime(), [this] { return watched.ReadMemory(); },
                         [this](const Mark& mark) { log.AppendNote(MarkLine(mark)); }});
+    return true;
 }
 
 // Samples the watched processes into the log until it ends, the duration is
@@ -199,7 +200,10 @@ void SampleLoop::Run() {
         }
         SleepUnlessWoken(MsUntil(wake, now), lingerEnd ? nullptr : command, marks ? marks->handle() : -1);
     }
-    TakeMarks();
+    // Those sent before the end: what a pipe holds at most (1 MiB), so a
+    // sender that goes on sending cannot hold the recording open.
+    for (int round = 0; round < 16 && TakeMarks(); ++round) {
+    }
     if (recording.NextSync()) {
         log.Sync();
         recording.Synced(Clock::now());
