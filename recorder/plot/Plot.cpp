@@ -3,8 +3,10 @@
 #include "ChartColours.h"
 #include "Gaps.h"
 #include "LogPart.h"
+#include "Marks.h"
 #include "PlotAxes.h"
 #include "PlotColumns.h"
+#include "PlotMarks.h"
 #include "Svg.h"
 #include "Utf8.h"
 
@@ -41,8 +43,13 @@ public:
                         gaps.Next(since));
         }
     }
+    void Note(std::string_view line) override {
+        if (std::optional<Mark> mark = ParseMarkLine(line))
+            marks.push_back(std::move(*mark));
+    }
 
     PlotColumns columns;
+    std::vector<Mark> marks;
     std::size_t read = 0;
     double firstDays = 0, lastSeconds = 0;
 
@@ -250,6 +257,10 @@ std::string DrawLog(const PlotOptions& options, const Canvas& own, const DrawnLo
     if (peak)
         svg += Series(own, drawn.sink, 0, PeakValues, alone ? Hex(chartrules::kPeakColour) : colour, 1.0);
     svg += Series(own, drawn.sink, 0, CurrValues, colour, 1.2);
+    std::vector<PlacedMark> marks;
+    for (const Mark& mark : drawn.sink.marks)
+        marks.push_back({own.X((mark.time - drawn.sink.firstDays) * basics::kSecondsPerDay), mark.text});
+    svg += DrawMarks(marks, kTop, own.bottom(), own.right(), colour);
     return svg + DrawVerdict(own, drawn, colour);
 }
 
@@ -303,7 +314,7 @@ public:
     }
 
 private:
-    static constexpr double kRowHeight = 15, kGapAbove = 24;
+    static constexpr double kRowHeight = 15, kGapAbove = 36; // below two lines of time labels
     struct Place {
         double x;
         int row;

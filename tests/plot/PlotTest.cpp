@@ -2,6 +2,7 @@
 // (rsvg-convert) and checked by its pixels.
 #include "ChartColours.h"
 #include "LogFormat.h"
+#include "Marks.h"
 #include "RecorderRun.h"
 
 #include <gmock/gmock.h>
@@ -340,6 +341,43 @@ TEST_F(PlotTest, AnyNameOrTitleMakesWellFormedXml) {
                                                   : "a &quot;title&quot; &amp; &lt;b&gt;\xEF\xBF\xBD"))
             << text.substr(0, 1500);
     }
+}
+
+// An hour at one sample a minute, with marks at 10 min, a second later, and
+// at 40 min: a line at each, and the texts that fit.
+TEST_F(PlotTest, MarksAreThinLinesWithTheirTextsWhereTheyFit) {
+    const std::string log = dir.File("marks.log");
+    {
+        std::string text = vexilo::samplelog::LogHeader();
+        for (int minute = 0; minute <= 60; ++minute) {
+            const double time = 46004.375 + minute / 1440.0;
+            if (minute == 11) {
+                text += vexilo::recorder::MarkLine({time - 1 / 1440.0, 50000, 50500, "load <&>"}) + "\r\n";
+                text += vexilo::recorder::MarkLine({time - 59 / 86400.0, {}, {}, "crowded out"}) + "\r\n";
+            }
+            if (minute == 41)
+                text += vexilo::recorder::MarkLine({time - 1 / 1440.0, {}, {}, "serve"}) + "\r\n";
+            text += vexilo::samplelog::FormatDataLine({time, 50000, 50500, 5});
+        }
+        std::ofstream(log, std::ios::binary) << text;
+    }
+    ASSERT_EQ(Plot({log, "-o", svg}).status, 0);
+    ExpectXml(svg);
+    const std::string text = ReadAll(svg);
+    const std::size_t from = text.find("<g class=\"marks\">");
+    ASSERT_NE(from, std::string::npos);
+    const std::string marks = text.substr(from, text.find("</g>", from) - from);
+    std::vector<double> xs;
+    const std::regex line("<line x1=\"([0-9.]+)\"");
+    for (auto it = std::sregex_iterator(marks.begin(), marks.end(), line); it != std::sregex_iterator(); ++it)
+        xs.push_back(std::stod((*it)[1]));
+    ASSERT_EQ(xs.size(), 3U) << marks;
+    const Box area = DataArea(text);
+    EXPECT_NEAR(xs[0], area.left + (area.right - area.left) / 6, 1);
+    EXPECT_NEAR(xs[2], area.left + (area.right - area.left) * 4 / 6, 1);
+    EXPECT_THAT(marks, HasSubstr(">load &lt;&amp;&gt;</text>"));
+    EXPECT_THAT(marks, HasSubstr(">serve</text>"));
+    EXPECT_THAT(marks, testing::Not(HasSubstr("crowded out"))) << "its line stays, its text does not fit";
 }
 
 TEST_F(PlotTest, WhatCannotBeDrawnOrWrittenLeavesTheFileAsItWas) {

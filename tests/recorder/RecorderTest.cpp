@@ -485,12 +485,13 @@ TEST_F(RecorderTest, ReportGatesOnGrowthOverAStretch) {
         {"flat", Flat, {"--max-growth", "5MiB/h"}, 0, "memory trend: not growing: flat"},
         // The bottom of a sawtooth stays where it is, however sharp its teeth.
         {"noisy", Noisy, {"--max-growth", "1KiB/h"}, 0, "memory trend: not growing: flat"},
-        // The warm-up's jump, then flat for five times as long.
+        // The warm-up's jump, then flat for five times as long: flat from the first window of
+        // three samples that lies wholly after the rise.
         {"warm-up counted",
          WarmUpThenFlat,
          {"--max-growth", "5MiB/h"},
          0,
-         "memory trend: not growing: levelled off at 8m 00s after a rise of 50.0 MiB"},
+         "memory trend: not growing: levelled off at 12m 00s after a rise of 50.0 MiB"},
         {"warm-up skipped",
          WarmUpThenFlat,
          {"--skip", "10m", "--max-growth", "5MiB/h"},
