@@ -235,6 +235,7 @@ public:
                  const vexilo::recorder::Summary& summary) override {
         endpoint_.Update(sample, processes, summary);
     }
+    void Marked(std::uint64_t logged, std::uint64_t dropped) override { endpoint_.Marked(logged, dropped); }
 
 private:
     vexilo::recorder::MetricsEndpoint endpoint_;
@@ -325,7 +326,8 @@ struct RecordCommand {
                    "(GET only, no authentication): memory and its peak in bytes, the CPU load as a "
                    "ratio, the samples taken, the processes counted with --children, the memory "
                    "trend in bytes a second with its R² and span while there is one, and whether memory "
-                   "grows (1 or 0, absent while it can't tell) with its rate and bounds. A port alone "
+                   "grows (1 or 0, absent while it can't tell) with its rate and bounds, and the marks "
+                   "logged and dropped. A port alone "
                    "listens on the loopback address 127.0.0.1; name another address (0.0.0.0:9464, "
                    "[::]:9464) to be scraped from other machines. The log is written as without it. "
                    "Not available on Windows (status 2)")

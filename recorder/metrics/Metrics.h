@@ -38,7 +38,8 @@ struct MetricsLabels {
 // trend in bytes a second with its R² and span, present only while the
 // trend rule (TrendFit) gives one, and whether memory grows by the verdict
 // (Verdict.h): growing or not, absent while it can't tell, with the rate and
-// bounds of the bottom it judges while it has them.
+// bounds of the bottom it judges while it has them; the marks logged and
+// dropped.
 class MetricsEndpoint {
 public:
     // Listens at once, so a command is started only once it can. Fails with
@@ -53,6 +54,8 @@ public:
     void Watch(const MetricsLabels& labels);
     // After each sample appended to the log.
     void Update(const samplelog::Sample& sample, std::size_t processes, const Summary& summary);
+    // The marks so far: in the log, and dropped by the recorder.
+    void Marked(std::uint64_t logged, std::uint64_t dropped);
 
 private:
     struct Series;

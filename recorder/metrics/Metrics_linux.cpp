@@ -73,6 +73,16 @@ struct MetricsEndpoint::Series {
                       .Help("Samples taken and appended to the log")
                       .Register(*registry)
                       .Add(labels)),
+          marks(prometheus::BuildCounter()
+                    .Name("vexilo_marks_total")
+                    .Help("Marks the program sent, in the log")
+                    .Register(*registry)
+                    .Add(labels)),
+          marksDropped(prometheus::BuildCounter()
+                           .Name("vexilo_marks_dropped_total")
+                           .Help("Marks the recorder dropped: more came in a second than it logs")
+                           .Register(*registry)
+                           .Add(labels)),
           processes(
               GaugeFamily(*registry, "vexilo_processes", "Processes counted in the last sample (--children)"),
               labels),
@@ -107,6 +117,7 @@ struct MetricsEndpoint::Series {
     prometheus::Gauge& peak;
     prometheus::Gauge& load;
     prometheus::Counter& samples;
+    prometheus::Counter &marks, &marksDropped;
     OptionalGauge processes, trendRate, trendFit, trendSpan;
     OptionalGauge growing, growthRate, growthLow, growthHigh;
     bool children;
@@ -159,6 +170,14 @@ void MetricsEndpoint::Update(const samplelog::Sample& sample, std::size_t proces
     series_->growthRate.Set(perSecond(verdict.slope ? verdict.slope->kibPerHour : 0));
     series_->growthLow.Set(perSecond(verdict.slope ? verdict.slope->lowKibPerHour : 0));
     series_->growthHigh.Set(perSecond(verdict.slope ? verdict.slope->highKibPerHour : 0));
+}
+
+void MetricsEndpoint::Marked(std::uint64_t logged, std::uint64_t dropped) {
+    if (!series_)
+        return;
+    // Counters only go up: each by what it gained since.
+    series_->marks.Increment(static_cast<double>(logged) - series_->marks.Value());
+    series_->marksDropped.Increment(static_cast<double>(dropped) - series_->marksDropped.Value());
 }
 
 } // namespace vexilo::recorder

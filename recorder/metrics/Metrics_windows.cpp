@@ -21,4 +21,6 @@ MetricsEndpoint::~MetricsEndpoint() = default;
 
 void MetricsEndpoint::Update(const samplelog::Sample&, std::size_t, const Summary&) {}
 
+void MetricsEndpoint::Marked(std::uint64_t, std::uint64_t) {}
+
 } // namespace vexilo::recorder

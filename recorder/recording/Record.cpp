@@ -144,6 +144,8 @@ bool SampleLoop::TakeMarks() {
         return false;
     intake.Take(bytes, {Clock::now(), samplelog::NowDateTime(), [this] { return watched.ReadMemory(); },
                         [this](const Mark& mark) { log.AppendNote(MarkLine(mark)); }});
+    if (follower)
+        follower->Marked(intake.logged(), intake.dropped());
     return true;
 }
 

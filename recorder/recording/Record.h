@@ -44,6 +44,8 @@ public:
     // name: short, never the command line, which can hold secrets.
     virtual void Watch(std::uint32_t pid, const std::string& name) = 0;
     virtual void Sampled(const samplelog::Sample& sample, std::size_t processes, const Summary& summary) = 0;
+    // Once marks came: how many are in the log and how many were dropped so far.
+    virtual void Marked(std::uint64_t logged, std::uint64_t dropped) = 0;
 };
 // Makes the follower once the log is open and before a command starts, so a
 // follower that cannot start stops the recorder first; fails with

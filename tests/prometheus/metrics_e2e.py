@@ -26,11 +26,17 @@ RECORD = sys.argv[1]
 LIMIT = 120  # seconds: a bound only a fault reaches
 
 GROWER = """
-import time
+import os, time
 kept = []
+def mark(text):
+    fd = os.open(os.environ["VEXILO_MARKS"], os.O_WRONLY | os.O_NONBLOCK)
+    os.write(fd, text.encode() + b"\\n")
+    os.close(fd)
 try:
     while True:
         kept.append(b"x" * (400 << 10))
+        if len(kept) % 10 == 1:
+            mark("step %d" % len(kept))
         time.sleep(0.1)
 except KeyboardInterrupt:
     pass
@@ -104,7 +110,7 @@ def query(api, expression):
 def data_lines(log):
     with open(log, newline="") as text:
         lines = text.read().split("\r\n")[2:]
-    return [[field for field in line.split("\t") if field] for line in lines if line]
+    return [[field for field in line.split("\t") if field] for line in lines if line and not line.startswith("#")]
 
 
 def main():
@@ -172,6 +178,18 @@ def main():
                      "vexilo_memory_peak_bytes", "vexilo_cpu_load_ratio"]:
             if not query(api, name + '{label="e2e"}'):
                 fail("no " + name)
+
+        # Marks counted as they are logged.
+        def marks():
+            for line in get(endpoint)[1].splitlines():
+                if line.startswith("vexilo_marks_total{"):
+                    return float(line.split()[-1])
+            return None
+        counted = wait_for("a mark counted", marks)
+        logged = sum(line.startswith("# vexilo-record mark\t") for line in open(log, newline=""))
+        if not 1 <= counted <= logged:
+            fail(f"{counted} marks counted at the endpoint, {logged} in the log")
+        print(f"marks: {counted:.0f} counted, {logged} in the log a moment later")
 
         # A stop request while Prometheus scrapes ends the recording.
         last, grows = trend(), growth()
