@@ -25,11 +25,20 @@ void LogParser::Finish() {
 
 void LogParser::Flush(bool all) {
     const std::size_t ready = all ? batch_.size() : lastSecondStart_;
-    if (ready == 0)
-        return;
     const std::span<Sample> samples = std::span(batch_).first(ready);
     SpreadSharedSeconds(samples);
-    sink_.Append(samples);
+    std::size_t from = 0, delivered = 0;
+    for (; delivered < notes_.size() && notes_[delivered].at <= ready; ++delivered) {
+        if (notes_[delivered].at > from)
+            sink_.Append(samples.subspan(from, notes_[delivered].at - from));
+        from = notes_[delivered].at;
+        sink_.Note(notes_[delivered].line);
+    }
+    if (ready > from)
+        sink_.Append(samples.subspan(from));
+    notes_.erase(notes_.begin(), notes_.begin() + static_cast<std::ptrdiff_t>(delivered));
+    for (WaitingNote& note : notes_)
+        note.at -= ready;
     batch_.erase(batch_.begin(), batch_.begin() + static_cast<std::ptrdiff_t>(ready));
     lastSecondStart_ = StartOfLastSecond(batch_);
 }
@@ -41,8 +50,7 @@ void LogParser::Line(std::string_view line, const std::uint64_t* tabs) {
         return;
     }
     if (line.starts_with('#')) {
-        Flush(true); // the samples before it first
-        sink_.Note(line);
+        notes_.push_back({batch_.size(), std::string(line)});
         return;
     }
     const DataLineFields fields = tabs ? SplitDataLine(line, *tabs) : SplitDataLine(line);

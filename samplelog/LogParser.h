@@ -21,7 +21,8 @@ public:
 
     // The samples of the whole lines in text reach the sink before it
     // returns, but for those of the last second read, which may go on in the
-    // next text: they follow with a later second, a note, or Finish.
+    // next text: they follow with a later second, or Finish; so do the notes
+    // among them.
     void Feed(std::string_view text);
     void Finish();
     std::uint64_t lines() const { return lineNumber_; }
@@ -49,6 +50,14 @@ private:
     // Samples are handed on in batches small enough to stay in the cache.
     std::vector<Sample> batch_;
     std::size_t lastSecondStart_ = 0; // in batch_
+    // Notes wait with the samples of their second, so the second's samples
+    // are spread over it as one whatever notes stand among them; each goes
+    // to the sink before the sample it stood before (at, in batch_).
+    struct WaitingNote {
+        std::size_t at;
+        std::string line;
+    };
+    std::vector<WaitingNote> notes_;
     std::uint64_t lineNumber_ = 0;
     bool hasHeader_ = false;
     std::uint64_t unreadTimes_ = 0;

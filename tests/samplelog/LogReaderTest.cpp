@@ -139,7 +139,12 @@ TEST(LogParser, NoteLinesAreNoSamplesAndComeBetweenTheirs) {
     parser.Finish();
     const std::vector<std::string> expected = {"5216", note.substr(0, note.size() - 2), "5216"};
     EXPECT_EQ(order.seen, expected);
-    EXPECT_EQ(Parse(text).curr, Parse("h\r\n-\r\n" + line + line).curr);
+    // The note stands within a second: its two samples are still spread over
+    // it as one, never both at its start.
+    const vexilo::samplelog::LogColumns with = Parse(text), without = Parse("h\r\n-\r\n" + line + line);
+    EXPECT_EQ(with.curr, without.curr);
+    EXPECT_EQ(with.time, without.time);
+    EXPECT_LT(with.time[0], with.time[1]);
 }
 
 TEST(LogParser, RepeatedTimeTextsReadAlikeValidOrNot) {
