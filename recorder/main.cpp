@@ -250,7 +250,7 @@ struct RecordCommand {
     std::string name, memory = "rss", metrics, label, marks;
     double killAfter = 0;
     CLI::Option *pidOption = nullptr, *nameOption = nullptr, *killAfterOption = nullptr,
-                *metricsOption = nullptr, *marksOption = nullptr;
+                *metricsOption = nullptr, *marksOption = nullptr, *followOption = nullptr;
 
     void Add(CLI::App& app) {
         pidOption =
@@ -259,6 +259,16 @@ struct RecordCommand {
                                     "Watch the process of that name; when several have it, list them and "
                                     "exit with status 2");
         pidOption->excludes(nameOption);
+        followOption =
+            app.add_flag("--follow", options.follow,
+                         "With -n: when the process ends, wait for the next process of that name and go on "
+                         "in the same log, and with none at the start, wait for the first. The log says "
+                         "when each process ended (with its exit status where the system tells it: on "
+                         "Windows, not on Linux) and which pid took its place; after a restart, when several "
+                         "processes have the name, it waits until one is left, and says so. The growth "
+                         "verdict counts the samples since the last restart; report gives one for each "
+                         "process")
+                ->needs(nameOption);
         app.add_option("-i,--interval", options.intervalMs, "Milliseconds between samples, 10 to 100000")
             ->check(CLI::Range(10, 100000))
             ->capture_default_str();

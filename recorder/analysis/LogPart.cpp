@@ -33,6 +33,7 @@ public:
     void Append(std::span<const samplelog::Sample> samples) override {
         if (everySample_)
             everySample_->Append(samples);
+        runs.Append(samples);
         for (const samplelog::Sample& sample : samples) {
             if (read++ == 0)
                 first_ = sample.time;
@@ -48,12 +49,17 @@ public:
         if (everySample_)
             everySample_->Note(line);
         ++notes;
+        runs.Note(line);
         if (const auto measure = ParseMeasureLine(line))
             measure_ = *measure;
+        else if (const auto restart = ParseRestartLine(line);
+                 restart && std::holds_alternative<Follows>(*restart))
+            summary.Restart(); // another process's memory: judged anew
     }
 
     std::size_t read = 0, notes = 0;
     Summary summary;
+    ProcessRunSplitter runs;
     std::vector<MeasureStretch> parts; // of the samples chosen
 
 private:
@@ -127,7 +133,9 @@ OrFailure<LogFigures> ReadLogPart(const std::string& log, const LogPart& part,
         return Failure{MixedMeasures(log, sink.parts)};
     const std::uint64_t lines = reader->lines();
     const std::uint64_t skipped = lines - std::min<std::uint64_t>(lines, 2) - sink.read - sink.notes;
-    return LogFigures{log, sink.read, skipped, sink.parts.front().measure, sink.summary};
+    return LogFigures{log,          sink.read,
+                      skipped,      sink.parts.front().measure,
+                      sink.summary, sink.runs.followed() ? sink.runs.runs() : std::vector<ProcessRun>{}};
 }
 
 } // namespace vexilo::recorder

@@ -2,6 +2,7 @@
 
 #include "Failure.h"
 #include "Measure.h"
+#include "ProcessRuns.h"
 #include "SampleSink.h"
 #include "Summary.h"
 
@@ -17,7 +18,10 @@ struct LogFigures {
     std::size_t read = 0;      // samples in the whole log
     std::uint64_t skipped = 0; // lines that are no sample
     LogMeasure measure;
-    Summary summary; // of the part chosen
+    Summary summary; // of the part chosen; its verdict since the last restart
+    // A log that followed a name across restarts (--follow): each process's
+    // stretch of the whole log; empty for any other log.
+    std::vector<ProcessRun> runs;
 };
 
 // Which part of a log counts, in seconds from its first sample.

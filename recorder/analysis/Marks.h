@@ -22,9 +22,6 @@ struct Mark {
 // A mark's text in the log is at most this long (bytes of UTF-8).
 constexpr std::size_t kMarkBytes = 256;
 
-// "2026-12-14 21:02:41.123": a mark's time as its line gives it, local time
-// as the samples' times are.
-std::string MarkTimeText(basics::DateTime time);
 // The log's line for a mark:
 // "# vexilo-record mark<TAB>2026-12-14 21:02:41.123<TAB>52340<TAB>61000<TAB>text",
 // "-" for memory not read, the text made one safe line (OneLineText). The

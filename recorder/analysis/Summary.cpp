@@ -19,8 +19,18 @@ void Summary::Add(const samplelog::Sample& sample, double seconds) {
     peak = std::max(peak, sample.peak);
     loadSum += static_cast<double>(sample.load);
     maxLoad = std::max(maxLoad, sample.load);
+    if (envelope.samples() == 0)
+        judgedFromSeconds = seconds;
     trend.Add(seconds, static_cast<double>(sample.curr));
     envelope.Add(seconds, static_cast<double>(sample.curr));
+}
+
+void Summary::Restart() {
+    trend = Trend{};
+    envelope = Envelope{};
+    verdict_ = Verdict{};
+    judgedWindows_ = 0;
+    judgedWindowSeconds_ = 0;
 }
 
 const Verdict& Summary::verdict() const {

@@ -18,13 +18,17 @@ struct Summary {
     std::int64_t peak = 0; // the kernel's peak: the highest peak logged
     double loadSum = 0;
     std::int64_t maxLoad = 0;
-    Trend trend;       // of current memory
-    Envelope envelope; // of current memory
+    Trend trend;                  // of current memory, since the last restart
+    Envelope envelope;            // of current memory, since the last restart
+    double judgedFromSeconds = 0; // the first sample trend and envelope count
 
     // seconds: when the sample was taken, on a clock that does not step. A
     // log holds only its wall-clock times; a recording has a monotonic clock.
     void Add(const samplelog::Sample& sample, double seconds);
     double SpanSeconds() const { return lastSeconds - firstSeconds; }
+    // Another process took the place of the one watched: its memory is
+    // another's, so the trend and the verdict begin anew at the next sample.
+    void Restart();
     // Judged anew only when a window of the envelope has closed, so a
     // recording may ask at every sample.
     const Verdict& verdict() const;

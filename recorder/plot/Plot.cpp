@@ -7,6 +7,7 @@
 #include "PlotAxes.h"
 #include "PlotColumns.h"
 #include "PlotMarks.h"
+#include "Restarts.h"
 #include "Svg.h"
 #include "Utf8.h"
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <utility>
 
 namespace vexilo::recorder {
 namespace {
@@ -39,13 +41,18 @@ public:
                 firstDays = sample.time;
             const double since = (sample.time - firstDays) * basics::kSecondsPerDay;
             lastSeconds = std::max(lastSeconds, since);
+            // Another process's memory is never joined to the one before.
+            const bool gap = gaps.Next(since);
             columns.Add(since, static_cast<double>(sample.curr), static_cast<double>(sample.peak),
-                        gaps.Next(since));
+                        gap || std::exchange(restarted_, false));
         }
     }
     void Note(std::string_view line) override {
         if (std::optional<Mark> mark = ParseMarkLine(line))
             marks.push_back(std::move(*mark));
+        else if (const auto restart = ParseRestartLine(line);
+                 restart && std::holds_alternative<Follows>(*restart))
+            restarted_ = read > 0;
     }
 
     PlotColumns columns;
@@ -55,6 +62,7 @@ public:
 
 private:
     chartrules::GapFinder gaps;
+    bool restarted_ = false; // a "follows" line came since the last sample
 };
 
 struct DrawnLog {
@@ -221,7 +229,7 @@ std::string DrawVerdict(const Canvas& own, const DrawnLog& drawn, const std::str
     const Summary& summary = drawn.figures.summary;
     const Verdict& verdict = summary.verdict();
     // Seconds from the part's first sample to the plot's time axis.
-    const double from = summary.firstSeconds - drawn.sink.firstDays * basics::kSecondsPerDay;
+    const double from = summary.judgedFromSeconds - drawn.sink.firstDays * basics::kSecondsPerDay;
     std::string svg;
     if (verdict.reason == VerdictReason::LevelledOff && !verdict.bottoms.empty())
         svg += Rect(own.X(from + verdict.bottoms.front().seconds), kTop,

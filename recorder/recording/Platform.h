@@ -64,6 +64,21 @@ private:
     std::optional<std::int64_t> peakKib_, peakFloorKib_;
 };
 
+// A process the recorder did not start, watched for how it ends.
+class ExitWatch {
+public:
+    explicit ExitWatch(std::uint32_t pid);
+    ~ExitWatch();
+    ExitWatch(const ExitWatch&) = delete;
+    ExitWatch& operator=(const ExitWatch&) = delete;
+    // Once it has ended: its exit status where the system tells it to a
+    // process that is not its parent (Windows); none where it does not (Linux).
+    std::optional<int> Status() const;
+
+private:
+    [[maybe_unused]] std::intptr_t handle_ = -1;
+};
+
 // From now on, an interrupt, a termination request or a hang-up asks the
 // recorder to stop rather than ending it; each is passed on to the command
 // started, if any.

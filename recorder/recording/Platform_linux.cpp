@@ -184,6 +184,14 @@ std::vector<std::uint32_t> Command::Tree() {
     return tree;
 }
 
+// Only a parent learns how its child ended (wait4, waitid); a pidfd tells
+// others that a process ended, not how.
+ExitWatch::ExitWatch(std::uint32_t) {}
+ExitWatch::~ExitWatch() = default;
+std::optional<int> ExitWatch::Status() const {
+    return std::nullopt;
+}
+
 void WatchStopRequests() {
     BlockStopSignals();
     struct sigaction action {};

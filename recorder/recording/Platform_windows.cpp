@@ -164,6 +164,26 @@ std::vector<std::uint32_t> Command::Tree() {
     }
 }
 
+// A handle kept from the start keeps the process's exit code for the
+// recorder once it has ended.
+ExitWatch::ExitWatch(std::uint32_t pid) {
+    if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid))
+        handle_ = reinterpret_cast<std::intptr_t>(process);
+}
+
+ExitWatch::~ExitWatch() {
+    if (handle_ != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+std::optional<int> ExitWatch::Status() const {
+    DWORD code = 0;
+    if (handle_ == -1 || !GetExitCodeProcess(reinterpret_cast<HANDLE>(handle_), &code) ||
+        code == STILL_ACTIVE)
+        return std::nullopt;
+    return static_cast<int>(code);
+}
+
 void WatchStopRequests() {
     if (!wake)
         wake = CreateEventA(nullptr, FALSE, FALSE, nullptr); // auto-reset: each request wakes once

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "CpuLoad.h"
 #include "Failure.h"
+#include "Follow.h"
 #include "LocaleTime.h"
 #include "LogWriter.h"
 #include "MarkChannel.h"
@@ -11,6 +12,7 @@
 #include "ProcessList.h"
 #include "RecordOutput.h"
 #include "Recording.h"
+#include "Restarts.h"
 #include "Sampling.h"
 #include "Summary.h"
 #include "WatchedProcesses.h"
@@ -45,6 +47,28 @@ OrFailure<std::uint32_t> PidOfName(const std::string& name) {
     for (const processes::ProcessInfo& process : found)
         several += "\n" + processes::FormatProcessEntry(process);
     return Failure{several, kUsage};
+}
+
+// --follow: the process of the name, waited for while there is none yet; as
+// without it when several have the name.
+OrFailure<std::uint32_t> FirstOfName(const RecordOptions& options) {
+    const std::string& name = *options.name;
+    if (!LivingNamed(name).empty())
+        return PidOfName(name);
+    if (!options.quiet)
+        std::cerr << "vexilo-record: waiting for a process named " << name << "\n";
+    WatchStopRequests();
+    const auto until = options.durationSeconds > 0
+                           ? std::chrono::steady_clock::now() +
+                                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                     std::chrono::duration<double>(options.durationSeconds))
+                           : std::chrono::steady_clock::time_point::max();
+    if (const std::optional<std::uint32_t> pid =
+            WaitForOneNamed({name, until, std::clamp(options.intervalMs, 100, 1000), -1, {}, {}}))
+        return *pid;
+    if (StopRequested())
+        return Failure{"stopped before a process named " + name + " came: nothing recorded", kDone};
+    return Failure{"no process named " + name + " came within -d: nothing recorded"};
 }
 
 // Runs a step that fails with basics::AppError, one line (a log that
@@ -130,10 +154,18 @@ struct SampleLoop {
     std::string measureNote;  // unless empty, goes before the first sample
     MarkChannel* marks;       // none: no marks are taken
     MarkIntake& intake;
+    std::unique_ptr<ExitWatch> exitWatch = {}; // --follow: how the process recorded ends
 
     void Run();
     bool TakeMarks();
+    void Note(const std::string& line);
+    bool FollowNext(Clock::time_point end);
 };
+
+void SampleLoop::Note(const std::string& line) {
+    log.AppendNote(line);
+    recording.Noted();
+}
 
 // Marks go into the log as they come, a bounded amount at a time, so a flood
 // of them never holds up a sample; true when some came.
@@ -143,9 +175,44 @@ bool SampleLoop::TakeMarks() {
     if (!marks || marks->Read(bytes, kBytesAtOnce) == 0)
         return false;
     intake.Take(bytes, {Clock::now(), samplelog::NowDateTime(), [this] { return watched.ReadMemory(); },
-                        [this](const Mark& mark) { log.AppendNote(MarkLine(mark)); }});
+                        [this](const Mark& mark) { Note(MarkLine(mark)); }});
     if (follower)
         follower->Marked(intake.logged(), intake.dropped());
+    return true;
+}
+
+// --follow: the process ended. Says so, waits for the next process of its
+// name (saying so when several have it) and goes on with that one. False
+// without --follow, or when a stop request or the end came first.
+bool SampleLoop::FollowNext(Clock::time_point end) {
+    if (!options.follow || !options.name)
+        return false;
+    const std::string& name = *options.name;
+    const auto syncNow = [this] {
+        log.Sync();
+        recording.Synced(Clock::now());
+    };
+    Note(LineOf(Ended{samplelog::NowDateTime(), watched.pid(), exitWatch ? exitWatch->Status() : std::nullopt,
+                      name}));
+    syncNow(); // the wait may be long
+    const std::optional<std::uint32_t> next = WaitForOneNamed(
+        {name, end, std::clamp(options.intervalMs, 100, 1000), marks ? marks->handle() : -1,
+         [&](std::size_t count) {
+             Note(LineOf(Waits{samplelog::NowDateTime(), static_cast<std::uint32_t>(count), name}));
+             syncNow();
+         },
+         [&] {
+             if (TakeMarks())
+                 syncNow();
+         }});
+    if (!next)
+        return false;
+    watched.Follow(*next);
+    exitWatch = std::make_unique<ExitWatch>(*next);
+    recording.Restart();
+    Note(LineOf(Follows{samplelog::NowDateTime(), *next, name}));
+    if (follower)
+        follower->Watch(*next, name);
     return true;
 }
 
@@ -162,11 +229,17 @@ void SampleLoop::Run() {
     Clock::time_point sampleDue = std::min(started + kFirstSampleAfter, end);
     std::optional<Clock::time_point> lingerEnd; // once the command ended, with children
     bool timeIsUp = false;
+    if (options.follow && options.name) {
+        exitWatch = std::make_unique<ExitWatch>(watched.pid());
+        Note(LineOf(Follows{samplelog::NowDateTime(), watched.pid(), *options.name}));
+    }
     while (true) {
         TakeMarks();
         const Clock::time_point now = Clock::now();
         if (now >= sampleDue) {
             const std::optional<monitor::ProcessReading> reading = watched.Take();
+            if (!reading && FollowNext(end))
+                continue;
             if (!reading)
                 break; // it ended, or can no longer be read
             slowRead.Check(watched, options.intervalMs);
@@ -341,7 +414,8 @@ int Record(const RecordOptions& options, const MakeFollower& makeFollower) {
     Command* started = options.command.empty() ? nullptr : &command;
     std::optional<std::uint32_t> pid = options.pid;
     if (options.name) {
-        const OrFailure<std::uint32_t> named = PidOfName(*options.name);
+        const OrFailure<std::uint32_t> named =
+            options.follow ? FirstOfName(options) : PidOfName(*options.name);
         if (const Failure* failure = std::get_if<Failure>(&named))
             return Say(*failure);
         pid = std::get<std::uint32_t>(named);

@@ -32,6 +32,9 @@ struct RecordOptions {
     // --marks: where the channel for marks is made; a started command gets
     // one of its own without it.
     std::optional<std::string> marks;
+    // With a name: when the process ends, wait for the next of that name and
+    // go on in the same log.
+    bool follow = false;
 };
 
 constexpr double kDefaultKillAfterSeconds = 10;

@@ -19,6 +19,10 @@ public:
 
     // A sample appended to the log at now.
     void Add(const samplelog::Sample& sample, Clock::time_point now);
+    // A "#" line appended to the log (a mark, a restart): it too must reach the disk.
+    void Noted() { unsynced_ = true; }
+    // Another process took the watched one's place (Summary::Restart).
+    void Restart() { summary_.Restart(); }
     // Each line reaches the disk at most kSyncDelay after it was appended,
     // the first one at once, with no more than one sync each kSyncDelay.
     bool SyncDue(Clock::time_point now) const;

@@ -13,6 +13,13 @@ WatchedProcesses::WatchedProcesses(std::uint32_t pid, LogMeasure measure, Comman
                                    std::ostream& notes)
     : pid_(pid), measure_(measure), command_(command), notes_(notes) {}
 
+void WatchedProcesses::Follow(std::uint32_t pid) {
+    pid_ = pid;
+    processes_ = 0;
+    highest_ = 0;
+    unreadable_.clear();
+}
+
 std::vector<std::uint32_t> WatchedProcesses::Processes() const {
     if (!measure_.children)
         return {pid_};

@@ -35,6 +35,8 @@ public:
     };
     std::optional<Memory> ReadMemory();
 
+    // Another process of the name takes the place of the one that ended.
+    void Follow(std::uint32_t pid);
     std::uint32_t pid() const { return pid_; }
     const LogMeasure& measure() const { return measure_; }
     std::size_t processes() const { return processes_; } // counted in the last reading that gave one

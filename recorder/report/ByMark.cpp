@@ -1,7 +1,7 @@
 #include "ByMark.h"
 
 #include "CompareJson.h"
-#include "Marks.h"
+#include "NoteLine.h"
 #include "Summary.h"
 
 #include <algorithm>
@@ -37,7 +37,7 @@ std::string FormatPhases(const PhaseSplitter& phases) {
                        "mark\n";
     for (const Phase& phase : phases.phases()) {
         // The day is the log's, as its samples say.
-        text += "  " + Cell(MarkTimeText(phase.start).substr(11), 12) +
+        text += "  " + Cell(NoteTimeText(phase.start).substr(11), 12) +
                 Cell(FormatDuration(phase.Seconds()), 10) + Cell(Size(phase.startKib), 9) +
                 Cell(Size(phase.endKib), 9) +
                 Cell(phase.peakKib > 0 ? FormatSize(static_cast<double>(phase.peakKib)) : "-", 9) +
@@ -57,7 +57,7 @@ void AddPhasesJson(const PhaseSplitter& phases, nlohmann::ordered_json& json) {
             return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
         };
         rows.push_back({{"mark", phase.text},
-                        {"start", MarkTimeText(phase.start)},
+                        {"start", NoteTimeText(phase.start)},
                         {"seconds", phase.Seconds()},
                         {"samples", phase.samples},
                         {"start_kib", kib(phase.startKib)},

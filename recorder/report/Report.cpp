@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "ByMark.h"
+#include "ByProcess.h"
 #include "Compare.h"
 #include "CompareJson.h"
 #include "LogFileReader.h"
@@ -74,6 +75,8 @@ void PrintFigures(const LogFigures& f) {
               << " skipped\n"
               << "measured: " << DescribeMeasure(f.measure) << "\n"
               << FormatSummary(f.summary, f.measure.plain() ? PeakKind::Kernel : PeakKind::HighestSeen);
+    if (!f.runs.empty())
+        std::cout << FormatProcessRuns(f.runs);
 }
 
 // One run beside the baseline; the status of --max-regress.
@@ -122,6 +125,8 @@ int Report(const ReportOptions& options) {
             status = CombinedStatus(status, Compare(*baseline, *figures, options, verdicts, json));
         } else {
             json = FiguresJson(*figures);
+            if (!figures->runs.empty())
+                json["processes"] = ProcessRunsJson(figures->runs);
             if (!options.json)
                 PrintFigures(*figures);
         }
