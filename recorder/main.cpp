@@ -236,6 +236,7 @@ public:
         endpoint_.Update(sample, processes, summary);
     }
     void Marked(std::uint64_t logged, std::uint64_t dropped) override { endpoint_.Marked(logged, dropped); }
+    void OomKilled(std::size_t kills) override { endpoint_.OomKilled(kills); }
 
 private:
     vexilo::recorder::MetricsEndpoint endpoint_;

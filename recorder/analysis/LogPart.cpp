@@ -52,6 +52,8 @@ public:
         runs.Note(line);
         if (const auto measure = ParseMeasureLine(line))
             measure_ = *measure;
+        else if (auto kill = ParseOomKillLine(line))
+            oomKills.push_back(std::move(*kill));
         else if (const auto restart = ParseRestartLine(line);
                  restart && std::holds_alternative<Follows>(*restart))
             summary.Restart(); // another process's memory: judged anew
@@ -60,6 +62,7 @@ public:
     std::size_t read = 0, notes = 0;
     Summary summary;
     ProcessRunSplitter runs;
+    std::vector<OomKill> oomKills;
     std::vector<MeasureStretch> parts; // of the samples chosen
 
 private:
@@ -135,7 +138,8 @@ OrFailure<LogFigures> ReadLogPart(const std::string& log, const LogPart& part,
     const std::uint64_t skipped = lines - std::min<std::uint64_t>(lines, 2) - sink.read - sink.notes;
     return LogFigures{log,          sink.read,
                       skipped,      sink.parts.front().measure,
-                      sink.summary, sink.runs.followed() ? sink.runs.runs() : std::vector<ProcessRun>{}};
+                      sink.summary, sink.runs.followed() ? sink.runs.runs() : std::vector<ProcessRun>{},
+                      sink.oomKills};
 }
 
 } // namespace vexilo::recorder

@@ -2,6 +2,7 @@
 
 #include "Failure.h"
 #include "Measure.h"
+#include "OomKills.h"
 #include "ProcessRuns.h"
 #include "SampleSink.h"
 #include "Summary.h"
@@ -22,6 +23,7 @@ struct LogFigures {
     // A log that followed a name across restarts (--follow): each process's
     // stretch of the whole log; empty for any other log.
     std::vector<ProcessRun> runs;
+    std::vector<OomKill> oomKills; // of watched processes, in the whole log
 };
 
 // Which part of a log counts, in seconds from its first sample.

@@ -21,6 +21,11 @@ void ProcessRunSplitter::Append(std::span<const samplelog::Sample> samples) {
 }
 
 void ProcessRunSplitter::Note(std::string_view line) {
+    if (const std::optional<OomKill> kill = ParseOomKillLine(line)) {
+        if (!runs_.empty() && runs_.back().pid == kill->pid)
+            runs_.back().oomKilled = true;
+        return;
+    }
     const std::optional<RestartLine> restart = ParseRestartLine(line);
     if (!restart)
         return;

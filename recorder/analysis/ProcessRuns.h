@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Envelope.h"
+#include "OomKills.h"
 #include "Restarts.h"
 #include "SampleSink.h"
 
@@ -21,6 +22,7 @@ struct ProcessRun {
     std::size_t samples = 0;
     std::int64_t firstKib = 0, lastKib = 0, peakKib = 0;
     std::optional<Ended> ended; // none: it was still recorded at the end
+    bool oomKilled = false;     // by the kernel's out-of-memory killer
     Envelope envelope;          // its own memory's bottom, for its own verdict
 };
 

@@ -39,7 +39,7 @@ struct MetricsLabels {
 // trend rule (TrendFit) gives one, and whether memory grows by the verdict
 // (Verdict.h): growing or not, absent while it can't tell, with the rate and
 // bounds of the bottom it judges while it has them; the marks logged and
-// dropped.
+// dropped; the out-of-memory kills.
 class MetricsEndpoint {
 public:
     // Listens at once, so a command is started only once it can. Fails with
@@ -56,6 +56,8 @@ public:
     void Update(const samplelog::Sample& sample, std::size_t processes, const Summary& summary);
     // The marks so far: in the log, and dropped by the recorder.
     void Marked(std::uint64_t logged, std::uint64_t dropped);
+    // Watched processes the out-of-memory killer ended, so far.
+    void OomKilled(std::size_t kills);
 
 private:
     struct Series;

@@ -83,6 +83,11 @@ struct MetricsEndpoint::Series {
                            .Help("Marks the recorder dropped: more came in a second than it logs")
                            .Register(*registry)
                            .Add(labels)),
+          oomKills(prometheus::BuildCounter()
+                       .Name("vexilo_oom_kills_total")
+                       .Help("Watched processes the kernel's out-of-memory killer ended")
+                       .Register(*registry)
+                       .Add(labels)),
           processes(
               GaugeFamily(*registry, "vexilo_processes", "Processes counted in the last sample (--children)"),
               labels),
@@ -117,7 +122,7 @@ struct MetricsEndpoint::Series {
     prometheus::Gauge& peak;
     prometheus::Gauge& load;
     prometheus::Counter& samples;
-    prometheus::Counter &marks, &marksDropped;
+    prometheus::Counter &marks, &marksDropped, &oomKills;
     OptionalGauge processes, trendRate, trendFit, trendSpan;
     OptionalGauge growing, growthRate, growthLow, growthHigh;
     bool children;
@@ -178,6 +183,11 @@ void MetricsEndpoint::Marked(std::uint64_t logged, std::uint64_t dropped) {
     // Counters only go up: each by what it gained since.
     series_->marks.Increment(static_cast<double>(logged) - series_->marks.Value());
     series_->marksDropped.Increment(static_cast<double>(dropped) - series_->marksDropped.Value());
+}
+
+void MetricsEndpoint::OomKilled(std::size_t kills) {
+    if (series_)
+        series_->oomKills.Increment(static_cast<double>(kills) - series_->oomKills.Value());
 }
 
 } // namespace vexilo::recorder

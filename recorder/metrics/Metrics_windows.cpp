@@ -23,4 +23,6 @@ void MetricsEndpoint::Update(const samplelog::Sample&, std::size_t, const Summar
 
 void MetricsEndpoint::Marked(std::uint64_t, std::uint64_t) {}
 
+void MetricsEndpoint::OomKilled(std::size_t) {}
+
 } // namespace vexilo::recorder

@@ -8,6 +8,7 @@
 #include "LogWriter.h"
 #include "MarkChannel.h"
 #include "MarkIntake.h"
+#include "OomWatch.h"
 #include "Platform.h"
 #include "ProcessList.h"
 #include "RecordOutput.h"
@@ -154,13 +155,23 @@ struct SampleLoop {
     std::string measureNote;  // unless empty, goes before the first sample
     MarkChannel* marks;       // none: no marks are taken
     MarkIntake& intake;
+    OomWatch& oom;
     std::unique_ptr<ExitWatch> exitWatch = {}; // --follow: how the process recorded ends
 
     void Run();
     bool TakeMarks();
+    void LookForOomKills();
     void Note(const std::string& line);
     bool FollowNext(Clock::time_point end);
 };
+
+void SampleLoop::LookForOomKills() {
+    const std::vector<OomKill> kills = oom.Look(watched.seen());
+    for (const OomKill& kill : kills)
+        Note(OomKillLine(kill));
+    if (follower && !kills.empty())
+        follower->OomKilled(oom.kills().size());
+}
 
 void SampleLoop::Note(const std::string& line) {
     log.AppendNote(line);
@@ -238,6 +249,7 @@ void SampleLoop::Run() {
         const Clock::time_point now = Clock::now();
         if (now >= sampleDue) {
             const std::optional<monitor::ProcessReading> reading = watched.Take();
+            LookForOomKills();
             if (!reading && FollowNext(end))
                 continue;
             if (!reading)
@@ -275,6 +287,7 @@ void SampleLoop::Run() {
         }
         SleepUnlessWoken(MsUntil(wake, now), lingerEnd ? nullptr : command, marks ? marks->handle() : -1);
     }
+    LookForOomKills();
     // Those sent before the end: what a pipe holds at most (1 MiB), so a
     // sender that goes on sending cannot hold the recording open.
     for (int round = 0; round < 16 && TakeMarks(); ++round) {
@@ -451,6 +464,7 @@ int Record(const RecordOptions& options, const MakeFollower& makeFollower) {
     Recording recording;
     StatusLine statusLine(!options.quiet && StderrIsTerminal());
     MarkIntake intake(options.intervalMs);
+    OomWatch oom;
     const std::optional<Failure> failed = Attempt([&] {
         SampleLoop{watched,
                    options,
@@ -461,7 +475,8 @@ int Record(const RecordOptions& options, const MakeFollower& makeFollower) {
                    follower.get(),
                    MeasureNote(logMeasure, options, *pid),
                    std::get<0>(marks).get(),
-                   intake}
+                   intake,
+                   oom}
             .Run();
     });
     statusLine.Clear();
@@ -469,7 +484,7 @@ int Record(const RecordOptions& options, const MakeFollower& makeFollower) {
     if (started && recording.summary().samples == 0 && !failed && !StopRequested())
         Say(Failure{command.Ended() ? "the command ended before its first sample"
                                     : "the command cannot be read"});
-    Findings findings{watched, {}, {}, std::get<0>(marks) ? &intake : nullptr};
+    Findings findings{watched, {}, {}, std::get<0>(marks) ? &intake : nullptr, &oom};
     if (started && options.measure.children && command.Ended())
         findings.leftBehind = watched.LivingBesidesCommand();
     if (started)

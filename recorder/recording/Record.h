@@ -49,6 +49,8 @@ public:
     virtual void Sampled(const samplelog::Sample& sample, std::size_t processes, const Summary& summary) = 0;
     // Once marks came: how many are in the log and how many were dropped so far.
     virtual void Marked(std::uint64_t logged, std::uint64_t dropped) = 0;
+    // A watched process was killed by the out-of-memory killer: how many so far.
+    virtual void OomKilled(std::size_t kills) = 0;
 };
 // Makes the follower once the log is open and before a command starts, so a
 // follower that cannot start stops the recorder first; fails with

@@ -1,5 +1,7 @@
 #include "RecordOutput.h"
 
+#include "NoteLine.h"
+
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -71,6 +73,15 @@ void PrintMarks(const MarkIntake* marks) {
                   << " came in a second)";
     std::cerr << "\n";
 }
+void PrintOomKills(const OomWatch* oom) {
+    if (!oom)
+        return;
+    if (!oom->cannotTell().empty())
+        std::cerr << "out-of-memory kills: cannot be told: " << oom->cannotTell() << "\n";
+    for (const OomKill& kill : oom->kills())
+        std::cerr << "killed by the out-of-memory killer: process " << kill.pid << " (" << kill.name
+                  << ") at " << NoteTimeText(kill.time).substr(11) << "\n";
+}
 } // namespace
 
 void PrintSummary(const Summary& summary, const Findings& findings, const Command* command) {
@@ -84,6 +95,7 @@ void PrintSummary(const Summary& summary, const Findings& findings, const Comman
     }
     PrintTree(findings);
     PrintMarks(findings.marks);
+    PrintOomKills(findings.oom);
     if (!findings.killed.empty())
         std::cerr << "command killed: " << findings.killed << "\n";
     if (!command || !command->peakKib())

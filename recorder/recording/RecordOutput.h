@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MarkIntake.h"
+#include "OomWatch.h"
 #include "Platform.h"
 #include "Recording.h"
 #include "Sampling.h"
@@ -46,6 +47,7 @@ struct Findings {
     std::vector<std::uint32_t> leftBehind; // a started command's processes still running at the end
     std::string killed;                    // why a started command was killed; empty: it was not
     const MarkIntake* marks = nullptr;     // none: no channel was open
+    const OomWatch* oom = nullptr;
 };
 
 // The summary at the end; command: the one started, if any.

@@ -11,10 +11,11 @@ namespace vexilo::recorder {
 
 WatchedProcesses::WatchedProcesses(std::uint32_t pid, LogMeasure measure, Command* command,
                                    std::ostream& notes)
-    : pid_(pid), measure_(measure), command_(command), notes_(notes) {}
+    : pid_(pid), measure_(measure), command_(command), notes_(notes), seen_{pid} {}
 
 void WatchedProcesses::Follow(std::uint32_t pid) {
     pid_ = pid;
+    seen_.insert(pid);
     processes_ = 0;
     highest_ = 0;
     unreadable_.clear();
@@ -53,6 +54,7 @@ std::optional<WatchedProcesses::Memory> WatchedProcesses::ReadMemory() {
         std::uint64_t bytes = 0;
         switch (monitor::QueryProcessMeasure(pid, measure_.memory, bytes)) {
         case monitor::MeasureRead::Read:
+            seen_.insert(pid);
             total += bytes;
             ++counted;
             break;

@@ -46,6 +46,9 @@ public:
     // The processes of the tree that live now, the command not among them:
     // after it ended, those it left behind.
     std::vector<std::uint32_t> LivingBesidesCommand() const;
+    // Every process watched so far: the first, those it was followed by, and
+    // with children every one of a tree that was read.
+    const std::set<std::uint32_t>& seen() const { return seen_; }
     // How long the memory of the last reading took to read.
     std::chrono::steady_clock::duration readTime() const { return readTime_; }
 
@@ -58,7 +61,7 @@ private:
     std::ostream& notes_;
     std::size_t processes_ = 0, mostProcesses_ = 0;
     std::int64_t highest_ = 0;
-    std::set<std::uint32_t> unreadable_;
+    std::set<std::uint32_t> unreadable_, seen_;
     std::chrono::steady_clock::duration readTime_{};
 };
 

@@ -10,6 +10,8 @@ namespace vexilo::recorder {
 namespace {
 
 std::string HowItEnded(const ProcessRun& run) {
+    if (run.oomKilled)
+        return "killed: out of memory";
     if (!run.ended)
         return "recorded to the end";
     return run.ended->status ? "ended, status " + std::to_string(*run.ended->status) : "ended";
@@ -50,11 +52,9 @@ std::string FormatProcessRuns(const std::vector<ProcessRun>& runs) {
 nlohmann::ordered_json ProcessRunsJson(const std::vector<ProcessRun>& runs) {
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     for (const ProcessRun& run : runs) {
-        nlohmann::ordered_json row = {{"pid", run.pid},
-                                      {"name", run.name},
-                                      {"samples", run.samples},
-                                      {"ended", nullptr},
-                                      {"status", nullptr}};
+        nlohmann::ordered_json row = {{"pid", run.pid},         {"name", run.name},
+                                      {"samples", run.samples}, {"oom_killed", run.oomKilled},
+                                      {"ended", nullptr},       {"status", nullptr}};
         if (run.ended) {
             row["ended"] = NoteTimeText(run.ended->time);
             if (run.ended->status)

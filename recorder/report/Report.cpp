@@ -7,6 +7,7 @@
 #include "LogFileReader.h"
 #include "LogPart.h"
 #include "Measure.h"
+#include "NoteLine.h"
 #include "Summary.h"
 
 #include <algorithm>
@@ -75,6 +76,9 @@ void PrintFigures(const LogFigures& f) {
               << " skipped\n"
               << "measured: " << DescribeMeasure(f.measure) << "\n"
               << FormatSummary(f.summary, f.measure.plain() ? PeakKind::Kernel : PeakKind::HighestSeen);
+    for (const OomKill& kill : f.oomKills)
+        std::cout << "killed by the out-of-memory killer: process " << kill.pid << " (" << kill.name
+                  << ") at " << NoteTimeText(kill.time) << "\n";
     if (!f.runs.empty())
         std::cout << FormatProcessRuns(f.runs);
 }
@@ -127,6 +131,10 @@ int Report(const ReportOptions& options) {
             json = FiguresJson(*figures);
             if (!figures->runs.empty())
                 json["processes"] = ProcessRunsJson(figures->runs);
+            json["oom_kills"] = nlohmann::ordered_json::array();
+            for (const OomKill& kill : figures->oomKills)
+                json["oom_kills"].push_back(
+                    {{"pid", kill.pid}, {"name", kill.name}, {"time", NoteTimeText(kill.time)}});
             if (!options.json)
                 PrintFigures(*figures);
         }

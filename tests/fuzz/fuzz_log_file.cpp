@@ -1,9 +1,12 @@
 // A whole log, arriving in pieces of any size: must never crash, and must
-// give the same rows and "#" lines however the text is cut; a "#" line that
-// reads as a mark must write back as the same mark. The locale comes from
-// LC_ALL.
+// give the same rows and "#" lines, each between the same rows, however the
+// text is cut; a "#" line reads as one kind of the recorder's lines at most,
+// and writes back as the same. The locale comes from LC_ALL.
 #include "LogFileReader.h"
 #include "Marks.h"
+#include "Measure.h"
+#include "OomKills.h"
+#include "Restarts.h"
 
 #include <clocale>
 #include <cstdint>
@@ -21,10 +24,10 @@ namespace {
 
 struct Rows final : vexilo::samplelog::SampleSink {
     vexilo::samplelog::LogColumns columns;
-    std::vector<std::string> notes;
+    std::vector<std::pair<std::size_t, std::string>> notes; // each after so many rows
     void Reserve(std::size_t samples) override { columns.Reserve(samples); }
     void Append(std::span<const vexilo::samplelog::Sample> samples) override { columns.Append(samples); }
-    void Note(std::string_view line) override { notes.emplace_back(line); }
+    void Note(std::string_view line) override { notes.emplace_back(columns.size(), line); }
     bool operator==(const Rows& other) const {
         return columns.time == other.columns.time && columns.curr == other.columns.curr &&
                columns.peak == other.columns.peak && columns.load == other.columns.load &&
@@ -32,14 +35,28 @@ struct Rows final : vexilo::samplelog::SampleSink {
     }
 };
 
-void CheckMarks(const std::vector<std::string>& notes) {
-    for (const std::string& note : notes)
-        if (const auto mark = vexilo::recorder::ParseMarkLine(note)) {
-            const auto again = vexilo::recorder::ParseMarkLine(vexilo::recorder::MarkLine(*mark));
+void CheckNotes(const std::vector<std::pair<std::size_t, std::string>>& notes) {
+    using namespace vexilo::recorder;
+    for (const auto& [rows, note] : notes) {
+        const auto mark = ParseMarkLine(note);
+        const auto restart = ParseRestartLine(note);
+        const auto kill = ParseOomKillLine(note);
+        if (int{mark.has_value()} + restart.has_value() + kill.has_value() + ParseMeasureLine(note).has_value() > 1)
+            std::abort();
+        if (mark) {
+            const auto again = ParseMarkLine(MarkLine(*mark));
             if (!again || again->text != mark->text || again->currKib != mark->currKib ||
                 again->peakKib != mark->peakKib)
                 std::abort();
         }
+        if (restart && LineOf(*ParseRestartLine(LineOf(*restart))) != LineOf(*restart))
+            std::abort();
+        if (kill) {
+            const auto again = ParseOomKillLine(OomKillLine(*kill));
+            if (!again || again->pid != kill->pid || again->name != kill->name)
+                std::abort();
+        }
+    }
 }
 
 } // namespace
@@ -58,6 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pieces.Finish();
     if (!(wholeRows == piecesRows) || whole.lines() != pieces.lines())
         std::abort();
-    CheckMarks(wholeRows.notes);
+    CheckNotes(wholeRows.notes);
     return 0;
 }

@@ -73,10 +73,18 @@ TEST_F(LoadTest, ALogWithTheRecordersNotesChartsItsSamples) {
     {
         vexilo::samplelog::LogWriter writer(path);
         writer.AppendNote("# vexilo-record --memory rss: process 4242 (server)");
+        writer.AppendNote("# vexilo-record follows\t2026-12-14 21:02:40.000\t4242\tserver");
         for (int i = 0; i < 30; ++i) {
             if (i % 10 == 5)
                 writer.AppendNote("# vexilo-record mark\t2026-12-14 21:02:41.123\t-\t-\tphase " +
                                   std::to_string(i) + " 12/14/26 21:02:41\t\t1\t\t1\t\t1");
+            // A restart and an out-of-memory kill, within a second of samples.
+            if (i == 12) {
+                writer.AppendNote("# vexilo-record oom-kill\t2026-12-14 21:02:42.100\t4242\tserver");
+                writer.AppendNote("# vexilo-record ended\t2026-12-14 21:02:42.101\t4242\t-\tserver");
+                writer.AppendNote("# vexilo-record waits\t2026-12-14 21:02:42.300\t2\tserver");
+                writer.AppendNote("# vexilo-record follows\t2026-12-14 21:02:43.500\t4377\tserver");
+            }
             writer.Append({46000.0 + i / 86400.0, 1000 + i, 2000 + i, i % 101});
         }
     }

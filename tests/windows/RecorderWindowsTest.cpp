@@ -2,6 +2,7 @@
 // logged as the window's reader reads them.
 #include "LogFileReader.h"
 #include "Platform.h"
+#include "Restarts.h"
 #include "TempDir.h"
 #include "WaitFor.h"
 #include "WatchedProcesses.h"
@@ -90,6 +91,60 @@ TEST(WindowsRecorder, ACommandsTreeIsItsJobAndPssIsRefused) {
     EXPECT_EQ(notes.str(), "");
 
     EXPECT_EQ(Record("-q --memory pss -p " + std::to_string(GetCurrentProcessId())), 2);
+}
+
+// A name no other test's process has: the helper copied under it, as
+// Windows names a process after its image.
+PROCESS_INFORMATION StartNamed(const std::string& image) {
+    std::string command = "\"" + image + "\" 0";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    EXPECT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process));
+    CloseHandle(process.hThread);
+    return process;
+}
+
+std::size_t Lines(const std::string& log, const std::string& start) {
+    std::istringstream text(testing_support::ReadAll(log));
+    std::size_t count = 0;
+    for (std::string line; std::getline(text, line);)
+        count += line.rfind(start, 0) == 0;
+    return count;
+}
+
+// Windows tells the exit code to the recorder, which is not the parent.
+TEST(WindowsRecorder, ANameIsFollowedAcrossRestartsWithEachExitStatus) {
+    testing_support::TempDir dir;
+    const std::string name = "vxfollow" + std::to_string(GetCurrentProcessId()) + ".exe";
+    const std::string image = dir.File(name), log = dir.File("follow.log");
+    ASSERT_TRUE(CopyFileA(VEXILO_MEMHOG_PATH, image.c_str(), FALSE));
+    vexilo::recorder::Command recorder;
+    ASSERT_FALSE(recorder.Start({VEXILO_RECORD_PATH, "-q", "-i", "50", "-n", name, "--follow", "-o", log}));
+    std::size_t round = 0;
+    for (const UINT status : {5U, 7U}) {
+        ++round;
+        const PROCESS_INFORMATION process = StartNamed(image);
+        ASSERT_TRUE(testing_support::WaitFor([&] { return Lines(log, "# vexilo-record follows\t") == round; }));
+        TerminateProcess(process.hProcess, status);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hProcess);
+        ASSERT_TRUE(testing_support::WaitFor([&] { return Lines(log, "# vexilo-record ended\t") == round; }));
+    }
+    recorder.Kill();
+    recorder.Wait(0);
+    std::istringstream text(testing_support::ReadAll(log));
+    std::vector<int> statuses;
+    for (std::string line; std::getline(text, line);) {
+        line.erase(line.find_last_not_of('\r') + 1);
+        const auto restart = vexilo::recorder::ParseRestartLine(line);
+        if (const auto* ended = restart ? std::get_if<vexilo::recorder::Ended>(&*restart) : nullptr) {
+            EXPECT_EQ(ended->name, name);
+            statuses.push_back(ended->status.value_or(-1));
+        }
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{5, 7}));
 }
 
 } // namespace
