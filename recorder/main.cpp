@@ -372,7 +372,11 @@ struct RecordCommand {
             "the group of its own: the command is not the terminal's foreground job, so a command that reads "
             "the terminal is stopped by the system, and Ctrl-Z stops the recorder alone; record interactive "
             "programs with -p.\n\n"
-            "Each line is written at once and is on the disk at most a second after it was written.\n\n" +
+            "Each line is written at once and is on the disk at most a second after it was written. Lines "
+            "that begin with # (which the window reads past) say what happened besides the samples: a "
+            "mark a program sent (--marks), a process that ended and the one that took its place "
+            "(--follow), a watched process the kernel's out-of-memory killer ended (told by the kernel "
+            "log, which root or CAP_SYSLOG reads; where it cannot be read, the summary says so).\n\n" +
             kGrowthRule + " " + kTrendRule +
             "\n\nExit status: 0 done; 1 the process is not there or cannot be read, the log cannot be "
             "written, or --metrics cannot listen; 2 a bad option, a measure this system does not give (pss "
