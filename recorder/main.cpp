@@ -285,7 +285,8 @@ struct RecordCommand {
         marksOption = app.add_option(
             "--marks", marks,
             "Take marks at PATH, a channel made there for this recording (a FIFO, readable and "
-            "writable by this user alone) and removed at its end: a program sends a mark with "
+            "writable by this user alone; on Windows a named pipe of that name) and removed at its end: a "
+            "program sends a mark with "
             "vexilo-record mark --to PATH TEXT, or by writing one line to PATH without waiting. "
             "A command started gets a channel of its own without it, named in VEXILO_MARKS. Each mark "
             "goes into the log at once as a \"# vexilo-record mark\" line, with its time to the "

@@ -1,6 +1,7 @@
 // The recorder under Wine: a command it starts, and a process it follows,
 // logged as the window's reader reads them.
 #include "LogFileReader.h"
+#include "Marks.h"
 #include "Platform.h"
 #include "Restarts.h"
 #include "TempDir.h"
@@ -91,6 +92,44 @@ TEST(WindowsRecorder, ACommandsTreeIsItsJobAndPssIsRefused) {
     EXPECT_EQ(notes.str(), "");
 
     EXPECT_EQ(Record("-q --memory pss -p " + std::to_string(GetCurrentProcessId())), 2);
+}
+
+std::vector<std::string> MarkTexts(const std::string& log) {
+    std::istringstream text(testing_support::ReadAll(log));
+    std::vector<std::string> marks;
+    for (std::string line; std::getline(text, line);) {
+        line.erase(line.find_last_not_of('\r') + 1);
+        if (const auto mark = vexilo::recorder::ParseMarkLine(line))
+            marks.push_back(mark->text);
+    }
+    return marks;
+}
+
+// A named pipe takes the marks on Windows: from a command, found in
+// VEXILO_MARKS, and at a name of the user's with --marks.
+TEST(WindowsRecorder, MarksGoIntoTheLogThroughANamedPipe) {
+    testing_support::TempDir dir;
+    const std::string log = dir.File("marks.log"), record = VEXILO_RECORD_PATH;
+    EXPECT_EQ(Record("-q -i 20 -o " + log + " -- cmd /c \"" + record + " mark hello & " + record +
+                     " mark two words\""),
+              0);
+    EXPECT_EQ(MarkTexts(log), (std::vector<std::string>{"hello", "two words"}));
+
+    const std::string name = "vexilo-test-" + std::to_string(GetCurrentProcessId());
+    EXPECT_EQ(Record("mark --to " + name + " nobody listens"), 0) << "dropped, quietly";
+    const std::string named = dir.File("named.log");
+    vexilo::recorder::Command recorder;
+    ASSERT_FALSE(recorder.Start({record, "-q", "-i", "50", "--marks", name, "-o", named, "-p",
+                                 std::to_string(GetCurrentProcessId())}));
+    ASSERT_TRUE(testing_support::WaitFor([&] {
+        Record("mark --to " + name + " at last");
+        return !MarkTexts(named).empty();
+    }));
+    EXPECT_EQ(Record("-q -d 0.2 --marks " + name + " -p " + std::to_string(GetCurrentProcessId())), 2)
+        << "the name is taken";
+    recorder.Kill();
+    recorder.Wait(0);
+    EXPECT_EQ(MarkTexts(named).front(), "at last");
 }
 
 // A name no other test's process has: the helper copied under it, as
