@@ -68,7 +68,7 @@ private:
 class ExitWatch {
 public:
     explicit ExitWatch(std::uint32_t pid);
-    ~ExitWatch();
+    ~ExitWatch(); // NOLINT(performance-trivially-destructible): Windows closes its handle here
     ExitWatch(const ExitWatch&) = delete;
     ExitWatch& operator=(const ExitWatch&) = delete;
     // Once it has ended: its exit status where the system tells it to a

@@ -181,7 +181,7 @@ void SampleLoop::Note(const std::string& line) {
 // Marks go into the log as they come, a bounded amount at a time, so a flood
 // of them never holds up a sample; true when some came.
 bool SampleLoop::TakeMarks() {
-    constexpr std::size_t kBytesAtOnce = 64 * 1024;
+    constexpr std::size_t kBytesAtOnce = std::size_t{64} * 1024;
     std::string bytes;
     if (!marks || marks->Read(bytes, kBytesAtOnce) == 0)
         return false;

@@ -30,7 +30,7 @@ protected:
     // A name no other process has: a link to program, which the system
     // names after the link.
     std::string Named(const std::string& program) {
-        const std::string name = "vxf" + std::to_string(::getpid()) + std::to_string(links_++);
+        std::string name = "vxf" + std::to_string(::getpid()) + std::to_string(links_++);
         EXPECT_EQ(::symlink(program.c_str(), dir.File(name).c_str()), 0);
         return name;
     }
