@@ -1,7 +1,10 @@
 #include "NoteLine.h"
 
+#include "StrictInt.h"
+
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 namespace vexilo::recorder {
 namespace {
@@ -54,6 +57,13 @@ std::vector<std::string_view> NoteFields(std::string_view line, std::size_t coun
     }
     fields.push_back(line); // the last takes the rest
     return fields;
+}
+
+std::optional<std::uint32_t> ParseNoteNumber(std::string_view text) {
+    const std::optional<std::int64_t> number = basics::ParseStrictInt(text);
+    if (!number || *number < 0 || *number > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    return static_cast<std::uint32_t>(*number);
 }
 
 } // namespace vexilo::recorder

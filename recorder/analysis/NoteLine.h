@@ -3,6 +3,7 @@
 #include "DateTime.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,5 +20,7 @@ std::optional<basics::DateTime> ParseNoteTime(std::string_view text);
 // The fields of a line after its start, split at tabs into at most count:
 // the last takes the rest, tabs and all.
 std::vector<std::string_view> NoteFields(std::string_view line, std::size_t count);
+// A count or a pid in a field: digits alone, 0 to 2^32 - 1.
+std::optional<std::uint32_t> ParseNoteNumber(std::string_view text);
 
 } // namespace vexilo::recorder

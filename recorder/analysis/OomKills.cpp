@@ -4,20 +4,11 @@
 #include "NoteLine.h"
 #include "StrictInt.h"
 
-#include <limits>
-
 namespace vexilo::recorder {
 namespace {
 
 constexpr std::string_view kLineStart = "# vexilo-record oom-kill\t";
 constexpr std::size_t kNameBytes = 128;
-
-std::optional<std::uint32_t> Pid(std::string_view text) {
-    const std::optional<std::int64_t> pid = basics::ParseStrictInt(text);
-    if (!pid || *pid <= 0 || *pid > std::numeric_limits<std::uint32_t>::max())
-        return std::nullopt;
-    return static_cast<std::uint32_t>(*pid);
-}
 
 } // namespace
 
@@ -33,7 +24,7 @@ std::optional<OomKill> ParseOomKillLine(std::string_view line) {
     if (fields.size() != 3)
         return std::nullopt;
     const std::optional<basics::DateTime> time = ParseNoteTime(fields[0]);
-    const std::optional<std::uint32_t> pid = Pid(fields[1]);
+    const std::optional<std::uint32_t> pid = ParseNoteNumber(fields[1]);
     if (!time || !pid)
         return std::nullopt;
     return OomKill{*time, *pid, OneLineText(fields[2], kNameBytes)};
@@ -58,9 +49,12 @@ std::optional<KernelOomRecord> ParseKernelOomRecord(std::string_view record) {
         return std::nullopt;
     message.remove_prefix(at + kKilled.size());
     const std::size_t open = message.find(" (");
-    // The name is the process's comm: 15 bytes at most, which may hold ")".
-    const std::size_t close = message.find(") ", open);
-    const std::optional<std::uint32_t> pid = Pid(message.substr(0, open));
+    // The name is the process's comm: 15 bytes at most, which may hold ") ";
+    // the figures that follow it begin with total-vm.
+    std::size_t close = message.find(") total-vm:", open);
+    if (close == std::string_view::npos)
+        close = message.find(") ", open);
+    const std::optional<std::uint32_t> pid = ParseNoteNumber(message.substr(0, open));
     if (!pid || open == std::string_view::npos || close == std::string_view::npos)
         return std::nullopt;
     return KernelOomRecord{*pid, std::string(message.substr(open + 2, close - open - 2)),

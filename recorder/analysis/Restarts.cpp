@@ -17,13 +17,6 @@ constexpr std::string_view kWaits = "# vexilo-record waits\t";
 // Windows image name can be longer).
 constexpr std::size_t kNameBytes = 128;
 
-std::optional<std::uint32_t> Pid(std::string_view text) {
-    const std::optional<std::int64_t> pid = basics::ParseStrictInt(text);
-    if (!pid || *pid < 0 || *pid > std::numeric_limits<std::uint32_t>::max())
-        return std::nullopt;
-    return static_cast<std::uint32_t>(*pid);
-}
-
 std::optional<std::optional<int>> Status(std::string_view text) {
     if (text == "-")
         return std::optional<int>{};
@@ -65,15 +58,15 @@ std::string LineOf(const RestartLine& line) {
 std::optional<RestartLine> ParseRestartLine(std::string_view line) {
     basics::DateTime time = 0;
     if (const auto ended = Fields(line, kEnded, 4, time)) {
-        const auto pid = Pid((*ended)[1]);
+        const auto pid = ParseNoteNumber((*ended)[1]);
         const auto status = Status((*ended)[2]);
         if (pid && status)
             return Ended{time, *pid, *status, OneLineText((*ended)[3], kNameBytes)};
     } else if (const auto follows = Fields(line, kFollows, 3, time)) {
-        if (const auto pid = Pid((*follows)[1]))
+        if (const auto pid = ParseNoteNumber((*follows)[1]))
             return Follows{time, *pid, OneLineText((*follows)[2], kNameBytes)};
     } else if (const auto waits = Fields(line, kWaits, 3, time)) {
-        if (const auto count = Pid((*waits)[1]))
+        if (const auto count = ParseNoteNumber((*waits)[1]))
             return Waits{time, *count, OneLineText((*waits)[2], kNameBytes)};
     }
     return std::nullopt;

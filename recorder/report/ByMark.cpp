@@ -3,6 +3,7 @@
 #include "CompareJson.h"
 #include "NoteLine.h"
 #include "Summary.h"
+#include "TableCell.h"
 
 #include <algorithm>
 
@@ -21,12 +22,6 @@ std::string Name(const Phase& phase) {
 // a verdict needs.
 std::string Judged(const Verdict& verdict) {
     return verdict.reason == VerdictReason::TooShort ? "too short" : FormatVerdictBriefly(verdict);
-}
-
-// Every cell but the mark's text is ASCII, so bytes are columns.
-std::string Cell(std::string text, std::size_t width) {
-    text.resize(std::max(text.size(), width), ' ');
-    return text + "  ";
 }
 
 } // namespace

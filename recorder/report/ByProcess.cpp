@@ -3,6 +3,7 @@
 #include "CompareJson.h"
 #include "NoteLine.h"
 #include "Summary.h"
+#include "TableCell.h"
 
 #include <algorithm>
 
@@ -15,12 +16,6 @@ std::string HowItEnded(const ProcessRun& run) {
     if (!run.ended)
         return "recorded to the end";
     return run.ended->status ? "ended, status " + std::to_string(*run.ended->status) : "ended";
-}
-
-// Every cell but the last is ASCII, so bytes are columns.
-std::string Cell(std::string text, std::size_t width) {
-    text.resize(std::max(text.size(), width), ' ');
-    return text + "  ";
 }
 
 std::string Kib(std::int64_t kib) {
