@@ -157,15 +157,23 @@ struct SampleLoop {
     MarkIntake& intake;
     OomWatch& oom;
     std::unique_ptr<ExitWatch> exitWatch = {}; // --follow: how the process recorded ends
+    Clock::time_point nextOomLook = {};
 
     void Run();
     bool TakeMarks();
-    void LookForOomKills();
+    void LookForOomKills(bool now);
     void Note(const std::string& line);
     bool FollowNext(Clock::time_point end);
 };
 
-void SampleLoop::LookForOomKills() {
+// The kernel log is read once a second, and at once when a process could not
+// be read: a read of it at every sample would cost more than the sample. A
+// kill's line has the kernel's own time.
+void SampleLoop::LookForOomKills(bool now) {
+    const Clock::time_point time = Clock::now();
+    if (!now && time < nextOomLook)
+        return;
+    nextOomLook = time + std::chrono::seconds(1);
     const std::vector<OomKill> kills = oom.Look(watched.seen());
     for (const OomKill& kill : kills)
         Note(OomKillLine(kill));
@@ -249,7 +257,7 @@ void SampleLoop::Run() {
         const Clock::time_point now = Clock::now();
         if (now >= sampleDue) {
             const std::optional<monitor::ProcessReading> reading = watched.Take();
-            LookForOomKills();
+            LookForOomKills(!reading);
             if (!reading && FollowNext(end))
                 continue;
             if (!reading)
@@ -287,7 +295,7 @@ void SampleLoop::Run() {
         }
         SleepUnlessWoken(MsUntil(wake, now), lingerEnd ? nullptr : command, marks ? marks->handle() : -1);
     }
-    LookForOomKills();
+    LookForOomKills(true);
     // Those sent before the end: what a pipe holds at most (1 MiB), so a
     // sender that goes on sending cannot hold the recording open.
     for (int round = 0; round < 16 && TakeMarks(); ++round) {
