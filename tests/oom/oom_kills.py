@@ -79,8 +79,11 @@ def oom_lines(log):
 
 def killed_by_the_oom_killer(recorder, cgroup, work):
     log = os.path.join(work, "oom.log")
+    # A sample first, so report has one to read besides the kill.
+    sampled = f"while ! grep -q '^[0-9]' {log}; do sleep 0.01; done"
     run = subprocess.run([recorder, "-i", "20", "-o", log, "--", "sh", "-c",
-                          f"{cgroup.enter()} && exec python3 -c \"{HOG}\""], capture_output=True, text=True)
+                          f"{cgroup.enter()} && {sampled} && exec python3 -c \"{HOG}\""],
+                         capture_output=True, text=True)
     assert run.returncode == 137, f"status {run.returncode}: {run.stderr}"
     lines = oom_lines(log)
     assert len(lines) == 1 and lines[0].endswith("\tpython3"), lines

@@ -58,17 +58,20 @@ private:
 TEST_F(FollowTest, EachEndAndSuccessorIsInTheLogAndSeveralAreWaitedOut) {
     const std::string name = Named("/bin/sh"), log = dir.File("follow.log"), err = dir.File("err.txt");
     const pid_t recorder = Start({"-n", name, "--follow", "-i", "20", "-o", log}, err);
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(err).find("waiting for a process named") != std::string::npos; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return ReadAll(err).find("waiting for a process named") != std::string::npos; }));
     // W WORD: wait until the log holds WORD. First one process, which ends
-    // once followed; then two, until the recorder said it waits.
+    // once followed and sampled; then two, until the recorder said it waits.
     const std::string script = dir.Write("restarts.sh", R"(. ./w.sh
-./)" + name + R"( -c ". ./w.sh; W follows"
+./)" + name + R"( -c ". ./w.sh; W follows; S"
 W ended
 ./)" + name + R"( -c ". ./w.sh; W waits" &
-./)" + name + R"( -c ". ./w.sh; until [ \$(grep -c follows $L) -ge 2 ]; do sleep 0.01; done"
+./)" + name + R"( -c ". ./w.sh; until [ \$(grep -c follows $L) -ge 2 ]; do sleep 0.01; done; S"
 wait
 )");
-    dir.Write("w.sh", "L=" + log + "\nW() { until [ -f $L ] && grep -q \"$1\" $L; do sleep 0.01; done; }\n");
+    // S: wait until a sample follows the last line that is none.
+    dir.Write("w.sh", "L=" + log + "\nW() { until [ -f $L ] && grep -q \"$1\" $L; do sleep 0.01; done; }\n" +
+                          "S() { until tail -n 1 $L | grep -q '^[0-9]'; do sleep 0.01; done; }\n");
     ASSERT_EQ(std::system(("cd " + dir.path() + " && sh " + script).c_str()), 0);
     ASSERT_TRUE(WaitFor([&] { return Count(log, "ended") == 2; }));
     ::kill(recorder, SIGINT);

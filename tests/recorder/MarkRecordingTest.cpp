@@ -73,7 +73,7 @@ TEST_F(MarkRecordingTest, AMarkGoesIntoTheLogAtOnceBetweenSamples) {
 TEST_F(MarkRecordingTest, BadMarksBecomeOneSafeLineEach) {
     const std::string log = dir.File("bad.log");
     const std::string script = dir.Write("send.py", R"(
-import os, subprocess, sys
+import os, subprocess, sys, time
 recorder, path = sys.argv[1], os.environ["VEXILO_MARKS"]
 def mark(*words):
     subprocess.run([recorder, "mark", *words], check=True)
@@ -87,8 +87,10 @@ raw(b"not \xff\xfe UTF-8\n")
 raw(b"# vexilo-record --memory anon: process 1 (x)\n")
 raw(b"y" * (1 << 20) + b"\n")
 mark("after")
+while not any(line[:1].isdigit() for line in open(sys.argv[2])):  # a sample, for report to read
+    time.sleep(0.01)
 )");
-    const Result result = Run({"-i", "50", "-o", log, "--", "python3", script, VEXILO_RECORD_PATH});
+    const Result result = Run({"-i", "50", "-o", log, "--", "python3", script, VEXILO_RECORD_PATH, log});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_THAT(result.err, HasSubstr("vexilo-record mark: the text is 100000 bytes, cut to 256"));
     EXPECT_THAT(result.err, HasSubstr("marks: 6 in the log"));
@@ -113,7 +115,7 @@ mark("after")
 TEST_F(MarkRecordingTest, ManySendersAndAFloodLoseNoSampleAndCountWhatIsDropped) {
     const std::string log = dir.File("flood.log"), sent = dir.File("sent");
     const std::string script = dir.Write("flood.py", R"(
-import os, sys
+import os, sys, time
 path, count, out = os.environ["VEXILO_MARKS"], int(sys.argv[1]), sys.argv[2]
 def send(text):
     try:
@@ -138,8 +140,10 @@ for sender in range(4):
     children.append(pid)
 for pid in children:
     os.waitpid(pid, 0)
+while not any(line[:1].isdigit() for line in open(sys.argv[3])):  # a sample, for report to read
+    time.sleep(0.01)
 )");
-    const Result result = Run({"-i", "20", "-o", log, "--", "python3", script, "25000", sent});
+    const Result result = Run({"-i", "20", "-o", log, "--", "python3", script, "25000", sent, log});
     ASSERT_EQ(result.status, 0) << result.err;
     std::uint64_t arrived = 0;
     for (int sender = 0; sender < 4; ++sender)
