@@ -380,9 +380,10 @@ struct RecordCommand {
             "log, which root or CAP_SYSLOG reads; where it cannot be read, the summary says so).\n\n" +
             kGrowthRule + " " + kTrendRule +
             "\n\nExit status: 0 done; 1 the process is not there or cannot be read, the log cannot be "
-            "written, or --metrics cannot listen; 2 a bad option, a measure this system does not give (pss "
-            "on "
-            "Windows, or on Linux before 4.14), --metrics on Windows, or a name several processes have; 126 "
+            "written, --metrics cannot listen, or with --follow no process of the name came within -d; 2 a "
+            "bad option, a measure this system does not give (pss on Windows, or on Linux before 4.14), "
+            "--metrics on Windows, a --marks channel that is there already or cannot be made, or a name "
+            "several processes have; 126 "
             "the "
             "command cannot be run; 127 "
             "the command is not found; otherwise the command's own.");
