@@ -8,6 +8,7 @@
 #include "vexilo_mark.h"
 
 #include <gtest/gtest.h>
+
 #include <string>
 
 class VexiloMarks : public testing::EmptyTestEventListener {

@@ -41,7 +41,9 @@ void CheckNotes(const std::vector<std::pair<std::size_t, std::string>>& notes) {
         const auto mark = ParseMarkLine(note);
         const auto restart = ParseRestartLine(note);
         const auto kill = ParseOomKillLine(note);
-        if (int{mark.has_value()} + restart.has_value() + kill.has_value() + ParseMeasureLine(note).has_value() > 1)
+        if (int{mark.has_value()} + restart.has_value() + kill.has_value() +
+                ParseMeasureLine(note).has_value() >
+            1)
             std::abort();
         if (mark) {
             const auto again = ParseMarkLine(MarkLine(*mark));

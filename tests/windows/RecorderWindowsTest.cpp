@@ -139,8 +139,8 @@ PROCESS_INFORMATION StartNamed(const std::string& image) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    EXPECT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
+    EXPECT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process));
     CloseHandle(process.hThread);
     return process;
 }
@@ -165,7 +165,8 @@ TEST(WindowsRecorder, ANameIsFollowedAcrossRestartsWithEachExitStatus) {
     for (const UINT status : {5U, 7U}) {
         ++round;
         const PROCESS_INFORMATION process = StartNamed(image);
-        ASSERT_TRUE(testing_support::WaitFor([&] { return Lines(log, "# vexilo-record follows\t") == round; }));
+        ASSERT_TRUE(
+            testing_support::WaitFor([&] { return Lines(log, "# vexilo-record follows\t") == round; }));
         TerminateProcess(process.hProcess, status);
         WaitForSingleObject(process.hProcess, INFINITE);
         CloseHandle(process.hProcess);
