@@ -42,9 +42,10 @@ public:
             const double since = (sample.time - firstDays) * basics::kSecondsPerDay;
             lastSeconds = std::max(lastSeconds, since);
             // Another process's memory is never joined to the one before.
-            const bool gap = gaps.Next(since);
+            if (std::exchange(restarted_, false))
+                restarts.push_back(since);
             columns.Add(since, static_cast<double>(sample.curr), static_cast<double>(sample.peak),
-                        gap || std::exchange(restarted_, false));
+                        gaps.Next(since));
         }
     }
     void Note(std::string_view line) override {
@@ -57,6 +58,9 @@ public:
 
     PlotColumns columns;
     std::vector<Mark> marks;
+    // Another process's first sample, in seconds: the line breaks before its
+    // column whatever the columns' width, which a gap's flag does not survive.
+    std::vector<double> restarts;
     std::size_t read = 0;
     double firstDays = 0, lastSeconds = 0;
 
@@ -122,6 +126,7 @@ std::string Series(const Canvas& canvas, const ColumnSink& sink, double xOffset,
     std::size_t inStretch = 0;
     double lastX = 0, lastY = 0;
     const auto& columns = sink.columns.columns();
+    std::size_t restart = 0;
     auto endStretch = [&] {
         if (inStretch == 1)
             dots += "<circle cx=\"" + OneDecimal(lastX) + "\" cy=\"" + OneDecimal(lastY) + "\" r=\"" +
@@ -132,7 +137,12 @@ std::string Series(const Canvas& canvas, const ColumnSink& sink, double xOffset,
         const PlotColumns::Column& column = columns[i];
         if (column.samples == 0)
             continue;
-        if (column.breakBefore)
+        bool restarted = false;
+        for (; restart < sink.restarts.size() &&
+               sink.restarts[restart] < (static_cast<double>(i) + 1) * sink.columns.width();
+             ++restart)
+            restarted = true;
+        if (column.breakBefore || restarted)
             endStretch();
         const double x = canvas.X(xOffset + (static_cast<double>(i) + 0.5) * sink.columns.width());
         for (const double value : values(column)) {

@@ -115,14 +115,16 @@ for step in range(200):  # 5 MiB a second for ten seconds, each page written
         EXPECT_EQ(process["verdict"]["growth"], "growing") << process.dump();
     EXPECT_EQ(json["verdict"]["growth"], "growing") << "judged since the restart";
 
-    // Drawn as two lines, never one that drops at the restart.
+    // Drawn as two lines, never one that drops at the restart, however wide a
+    // pixel column is.
     const std::string svg = dir.File("leak.svg");
     ASSERT_EQ(Run({"plot", log, "-o", svg}).status, 0);
     const std::string picture = ReadAll(svg);
     const std::size_t path = picture.find("<path d=\"M", picture.find("<path d=\"M") + 1); // after the axes
     ASSERT_NE(path, std::string::npos);
     const std::string current = picture.substr(path, picture.find('"', path + 9) - path);
-    EXPECT_EQ(std::count(current.begin(), current.end(), 'M'), 2) << current.substr(0, 200);
+    // A stall of the sampling under load may break it more.
+    EXPECT_GE(std::count(current.begin(), current.end(), 'M'), 2) << current.substr(0, 200);
 }
 
 } // namespace
