@@ -60,13 +60,15 @@ TEST_F(FollowTest, EachEndAndSuccessorIsInTheLogAndSeveralAreWaitedOut) {
     const pid_t recorder = Start({"-n", name, "--follow", "-i", "20", "-o", log}, err);
     ASSERT_TRUE(
         WaitFor([&] { return ReadAll(err).find("waiting for a process named") != std::string::npos; }));
-    // W WORD: wait until the log holds WORD. First one process, which ends
-    // once followed and sampled; then two, until the recorder said it waits.
+    // W WORD: wait until the log holds WORD. The first process ends once
+    // followed and sampled, and once two more of its name run, until the
+    // recorder says it waits; then one of them ends.
     const std::string script = dir.Write("restarts.sh", R"(. ./w.sh
-./)" + name + R"( -c ". ./w.sh; W follows; S"
-W ended
+./)" + name + R"( -c ". ./w.sh; W follows; S; until [ -f go ]; do sleep 0.01; done" &
+W follows
 ./)" + name + R"( -c ". ./w.sh; W waits" &
-./)" + name + R"( -c ". ./w.sh; until [ \$(grep -c follows $L) -ge 2 ]; do sleep 0.01; done; S"
+./)" + name + R"( -c ". ./w.sh; until [ \$(grep -c follows $L) -ge 2 ]; do sleep 0.01; done; S" &
+touch go
 wait
 )");
     // S: wait until a sample follows the last line that is none.
@@ -87,7 +89,7 @@ wait
     ASSERT_TRUE(first && firstEnded && waits && second && std::holds_alternative<Ended>(lines[4]));
     EXPECT_EQ(firstEnded->pid, first->pid);
     EXPECT_FALSE(firstEnded->status) << "Linux tells no one but the parent";
-    EXPECT_EQ(waits->count, 2U);
+    EXPECT_GE(waits->count, 2U) << "and a shell's forks, which have its name until they run a program";
     EXPECT_NE(second->pid, first->pid);
     EXPECT_EQ(first->name, name);
     EXPECT_THAT(Run({"report", log}).out, HasSubstr("processes followed:"));
